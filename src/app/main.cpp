@@ -1,0 +1,34 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Resident.h"
+#include "app/Version.h"
+#include "cli/Commands.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty()) {
+        const std::string& first = args.front();
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (first == "--version") {
+            std::cout << "ostrel " << OSTREL_VERSION << "\n";
+            return 0;
+        }
+        if (first == "--help" || first == "-h") {
+            std::cout << ostrel::cli::UsageText();
+            return 0;
+        }
+        if (first == "translate") {
+            return ostrel::cli::RunTranslate(rest, std::cin, std::cout, std::cerr);
+        }
+        if (first == "speak") {
+            return ostrel::cli::RunSpeak(rest, std::cin, std::cout, std::cerr);
+        }
+        if (first == "--translate-selection") {
+            return ostrel::app::SendTranslateSelection(std::cerr);
+        }
+    }
+    // Anything else starts the tray program; it accepts parameters of its own.
+    return ostrel::app::RunResident(argc, argv);
+}

@@ -1,0 +1,22 @@
+#include "cli/Commands.h"
+
+namespace ostrel::cli {
+
+std::string UsageText() {
+    return "Usage:\n"
+           "  ostrel                      start the tray translator (one per user)\n"
+           "  ostrel --translate-selection\n"
+           "                              make the running translator translate the selection\n"
+           "  ostrel translate [--from CODE] [--to CODE] [--details] [TEXT...]\n"
+           "                              translate TEXT, or standard input when none is given\n"
+           "  ostrel speak [--lang CODE] [--output FILE] [TEXT...]\n"
+           "                              speak TEXT aloud, or save the speech as MP3 to FILE\n"
+           "  ostrel --version            print the version\n"
+           "  ostrel --help               print this help\n"
+           "\n"
+           "Environment:\n"
+           "  OSTREL_SERVICE_URL  address of the translation service (scheme://host[:port])\n"
+           "  OSTREL_CA_FILE      extra certificate authority file for that service\n";
+}
+
+}  // namespace ostrel::cli
