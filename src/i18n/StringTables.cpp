@@ -1,0 +1,115 @@
+#include "i18n/StringTables.h"
+
+#include "i18n/Language.h"
+
+namespace ostrel {
+
+namespace {
+
+using P = TableProperty;
+
+constexpr TableRow kMainForm[] = {
+    {"ShowForm", P::Caption, "Показать окно перевода", "Show window"},
+    {"about", P::Caption, "О программе", "About"},
+    {"Setting", P::Caption, "Настройка клавиш для перевода", "Setup HotKeys"},
+    {"ClearBuf", P::Caption, "Использовать буфер обмена", "Use ClipBoard"},
+    {"FontSize", P::Caption, "Размер шрифта", "Font size"},
+    {"fs9", P::Caption, "9", ""},
+    {"fs10", P::Caption, "10", ""},
+    {"fs11", P::Caption, "11", ""},
+    {"fs12", P::Caption, "12", ""},
+    {"fs13", P::Caption, "13", ""},
+    {"fs15", P::Caption, "15", ""},
+    {"fs17", P::Caption, "17", ""},
+    // The Russian caption names the product site's host (see kSiteHost in i18n/Messages.h).
+    {"Sait", P::Caption, "Перейти на сайт ostrel.example.org", "Web site"},
+    {"Autorun", P::Caption, "Автозапуск", "Autostart"},
+    {"Update", P::Caption, "Проверить обновление программы", "Check update"},
+    {"_Exit", P::Caption, "Выход", "Exit"},
+    {"Options1", P::Caption, "Настройки", "Options"},
+    {"Language1", P::Caption, "Язык (Language)", "Interface language"},
+    {"RU1", P::Caption, "RU (Русский)", ""},
+    {"ENEnglish1", P::Caption, "EN (English)", ""},
+    {"PlayOriginal", P::Hint, "Прослушать исходный текст", "Listen original text"},
+    {"PlayResult", P::Hint, "Прослушать перевод", "Listen translation"},
+    {"CopyOriginal", P::Hint, "Скопировать исходный текст", "Copy source text"},
+    {"CangeLang", P::Hint, "Поменять языки местами", "Swap languages"},
+    {"CopyResult", P::Hint, "Скопировать перевод", "Copy translation"},
+};
+
+// Message-box captions, the same in both languages; "&" marks the access key.
+#define OSTREL_MESSAGE_BOX_STRINGS                                                                 \
+    {"strMB_WARNING", "Warning", ""}, {"strMB_ERROR", "Error", ""},                                \
+        {"strMB_INFORMATION", "Information", ""}, {"strMB_CONFIRM", "Confirm", ""},                \
+        {"strMB_YES", "&Yes", ""}, {"strMB_NO", "&No", ""}, {"strMB_OK", "OK", ""},                \
+        {"strMB_CANCEL", "Cancel", ""}, {"strMB_ABORT", "&Abort", ""},                             \
+        {"strMB_RETRY", "&Retry", ""}, {"strMB_IGNORE", "&Ignore", ""}, {"strMB_ALL", "&All", ""}, \
+        {"strMB_NOTOALL", "N&o to All", ""}, {"strMB_YESTOALL", "Yes to &All", ""}, {              \
+        "strMB_HELP", "&Help", ""                                                                  \
+    }
+
+constexpr StringRow kMainFormStrings[] = {
+    {"strBS_EDIT_UNDO", "Отмена", "Undo"},
+    {"strBS_EDIT_COPY", "Копировать", "Copy"},
+    {"strBS_EDIT_CUT", "Вырезать", "Cut"},
+    {"strBS_EDIT_PASTE", "Вставить", "Paste"},
+    {"strBS_EDIT_DELETE", "Удалить", "Delete"},
+    {"strBS_EDIT_SELECTALL", "Выбрать всё", "Select All"},
+    OSTREL_MESSAGE_BOX_STRINGS,
+};
+
+constexpr TableRow kSettingForm[] = {
+    {"TSettingForm", P::Caption, "Комбинация клавиш для перевода", "Translation HotKeys"},
+    {"bsSkinStdLabel1", P::Caption,
+     "Нажмите одновременно две любые клавиши, при помощи которых будет произведен перевод текста",
+     "Press new HotKeys for translation"},
+    {"bsSkinStdLabel2", P::Caption, "Текущая комбинация клавиш:", "Current HotKeys"},
+    // The Cyrillic letters О and К, in both languages.
+    {"bsSkinButton1", P::Caption, "\u041E\u041A", ""},
+    {"bsSkinButton2", P::Caption, "По умолчанию", "By defaults"},
+};
+
+constexpr StringRow kSettingFormStrings[] = {OSTREL_MESSAGE_BOX_STRINGS};
+
+#undef OSTREL_MESSAGE_BOX_STRINGS
+
+template <typename Row>
+std::string_view Pick(const Row& row, int language) {
+    if (language == kLangEnglish && !row.english.empty()) {
+        return row.english;
+    }
+    return row.russian;
+}
+
+}  // namespace
+
+std::string_view TextIn(const TableRow& row, int language) {
+    return Pick(row, language);
+}
+std::string_view TextIn(const StringRow& row, int language) {
+    return Pick(row, language);
+}
+
+std::span<const TableRow> MainFormTable() {
+    return kMainForm;
+}
+std::span<const StringRow> MainFormStrings() {
+    return kMainFormStrings;
+}
+std::span<const TableRow> SettingFormTable() {
+    return kSettingForm;
+}
+std::span<const StringRow> SettingFormStrings() {
+    return kSettingFormStrings;
+}
+
+std::string LookUpString(std::span<const StringRow> strings, std::string_view id, int language) {
+    for (const StringRow& row : strings) {
+        if (row.id == id) {
+            return std::string(TextIn(row, language));
+        }
+    }
+    return {};
+}
+
+}  // namespace ostrel
