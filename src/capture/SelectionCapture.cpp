@@ -1,0 +1,104 @@
+#include "capture/SelectionCapture.h"
+
+#include <thread>
+#include <utility>
+
+namespace ostrel::capture {
+
+using std::chrono::milliseconds;
+
+SelectionCapture::SelectionCapture(CaptureDesk desk, FocusHistory& history, CaptureLimits limits)
+    : desk_(std::move(desk)), history_(history), limits_(limits) {}
+
+void SelectionCapture::Wait(milliseconds duration) {
+    if (desk_.sleep) {
+        desk_.sleep(duration);
+    } else {
+        std::this_thread::sleep_for(duration);
+    }
+}
+
+void SelectionCapture::WaitForModifiersUp() {
+    constexpr milliseconds kStep{10};
+    for (milliseconds waited{0}; waited < limits_.modifierWait; waited += kStep) {
+        if (!desk_.keys.AnyModifierDown()) {
+            return;
+        }
+        Wait(kStep);
+    }
+}
+
+void SelectionCapture::SendCopyKeys(CopyMethod method, std::uint64_t ownerMark) {
+    Wait(milliseconds(50));
+    WaitForModifiersUp();
+    const bool withShift = method == CopyMethod::CtrlShiftC;
+    desk_.synth.KeyEvent(kVkControl, false);
+    if (withShift) {
+        desk_.synth.KeyEvent(kVkShift, false);
+    }
+    desk_.synth.KeyEvent(kVkC, false);
+    Wait(milliseconds(50));
+    desk_.synth.KeyEvent(kVkC, true);
+    if (withShift) {
+        desk_.synth.KeyEvent(kVkShift, true);
+    }
+    desk_.synth.KeyEvent(kVkControl, true);
+    // Instead of a fixed 10 ms: the target takes the clipboard when it has the copy ready.
+    desk_.clipboard.WaitOwnerChange(ownerMark, limits_.ownerChangeWait);
+}
+
+std::string SelectionCapture::CopySelection(bool clearBuf) {
+    Clipboard& clipboard = desk_.clipboard;
+    ClipboardContent saved;
+    if (!clearBuf) {
+        saved = clipboard.Save(limits_.maxFormatBytes);
+        skipped_.insert(skipped_.end(), saved.skipped.begin(), saved.skipped.end());
+    }
+    // From here on a failed copy leaves the clipboard empty instead of showing stale text.
+    clipboard.Empty();
+    const std::uint64_t mark = clipboard.OwnerChanges();
+
+    const CopyMethod method = CopyMethodForClass(desk_.foreground.ClassOf(desk_.foreground.Get()));
+    std::string text;
+    if (method == CopyMethod::Primary) {
+        text = clipboard.ReadText(Selection::Primary);
+        if (clearBuf && !text.empty()) {
+            // The copied selection stays on the clipboard, as it would after a Ctrl+C.
+            clipboard.Own(
+                ClipboardContent{{{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}}, {}});
+        }
+    } else {
+        SendCopyKeys(method, mark);
+        text = clipboard.ReadText(Selection::Clipboard);
+    }
+
+    if (!clearBuf) {
+        if (saved.formats.empty()) {
+            clipboard.Empty();
+        } else {
+            clipboard.Own(saved);
+        }
+    }
+    return text;
+}
+
+std::string SelectionCapture::GetSelectedText(bool clearBuf) {
+    std::lock_guard lock(history_.FocusLock);
+    capturePoint_.reset();
+    skipped_.clear();
+    passes_ = 1;
+    std::string text = CopySelection(clearBuf);
+    for (std::size_t i = 0; i < kFocusListLength && text.empty(); ++i) {
+        const TFocusRec entry = history_.FocusList[i];
+        if (entry.Wnd == 0) {
+            continue;
+        }
+        desk_.foreground.Set(entry.Wnd);
+        capturePoint_ = TPoint{entry.Pt.X - 10, entry.Pt.Y + 10};
+        ++passes_;
+        text = CopySelection(clearBuf);
+    }
+    return text;
+}
+
+}  // namespace ostrel::capture

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "capture/SelectionCapture.h"
+#include "platform/fake/FakeDesk.h"
+
+namespace ostrel::capture {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr WindowId kEditor = 0x100;
+constexpr WindowId kMail = 0x200;
+constexpr WindowId kBrowser = 0x300;
+constexpr WindowId kPanel = 0x900;
+
+const std::vector<ClipboardFormat> kUserClipboard = {
+    {"UTF8_STRING", "before"},
+    {"text/html", "<b>before</b>"},
+    {"image/png", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+};
+
+// A desktop of fakes whose windows answer the copy keystroke like real applications:
+// Ctrl+C (or Ctrl+Shift+C, for terminals that want it) copies the window's selection.
+class CaptureTest : public ::testing::Test {
+  protected:
+    CaptureTest() {
+        synth_.onEvent = [this](const FakeKeyEvent& e) { OnKey(e); };
+        foreground_.active = kPanel;
+    }
+
+    void OnKey(const FakeKeyEvent& e) {
+        if (e.virtualKey == kVkControl || e.virtualKey == kVkShift) {
+            (e.virtualKey == kVkControl ? ctrl_ : shift_) = !e.up;
+            return;
+        }
+        const bool wantsShift =
+            CopyMethodForClass(foreground_.ClassOf(foreground_.active)) == CopyMethod::CtrlShiftC;
+        if (e.virtualKey == kVkC && !e.up && ctrl_) {
+            ++copyKeystrokes_[foreground_.active];
+            if (shift_ != wantsShift) {
+                return;  // another chord: a terminal interrupt, or nothing
+            }
+            const auto found = selections_.find(foreground_.active);
+            if (found != selections_.end()) {
+                clipboard_.TakeByOther({{"UTF8_STRING", found->second}, {"STRING", "latin"}});
+            }
+        }
+    }
+
+    SelectionCapture MakeCapture(CaptureLimits limits = {}) {
+        return SelectionCapture(CaptureDesk{keys_, synth_, foreground_, clipboard_,
+                                            [this](milliseconds m) { slept_ += m; }},
+                                history_, limits);
+    }
+
+    void LiveHistory(std::vector<WindowId> windows) {
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            FocusPass(history_, *it, 1.0);
+        }
+    }
+
+    FakeKeyState keys_;
+    FakeKeySynth synth_;
+    FakeForegroundWindow foreground_;
+    FakeClipboard clipboard_;
+    FocusHistory history_;
+    std::map<WindowId, std::string> selections_;
+    std::map<WindowId, int> copyKeystrokes_;
+    milliseconds slept_{0};
+    bool ctrl_ = false;
+    bool shift_ = false;
+};
+
+TEST_F(CaptureTest, SelectionComesBackAndEveryFormatOfTheClipboardIsGivenBack) {
+    foreground_.active = kEditor;
+    selections_[kEditor] = "Hello world";
+    clipboard_.TakeByOther(kUserClipboard);
+
+    SelectionCapture capture = MakeCapture();
+    EXPECT_EQ(capture.GetSelectedText(false), "Hello world");
+    EXPECT_EQ(clipboard_.content, kUserClipboard);
+    EXPECT_EQ(capture.Passes(), 1);
+    EXPECT_EQ(synth_.events,
+              (std::vector<FakeKeyEvent>{
+                  {kVkControl, false}, {kVkC, false}, {kVkC, true}, {kVkControl, true}}));
+    EXPECT_GE(slept_, milliseconds(100)) << "the waits before and during the keystroke";
+}
+
+TEST_F(CaptureTest, WithClearBufTheSelectionStaysOnTheClipboard) {
+    foreground_.active = kEditor;
+    selections_[kEditor] = "Hello world";
+    clipboard_.TakeByOther(kUserClipboard);
+
+    EXPECT_EQ(MakeCapture().GetSelectedText(true), "Hello world");
+    EXPECT_EQ(clipboard_.ReadText(Selection::Clipboard), "Hello world");
+    EXPECT_EQ(clipboard_.saves, 0);
+}
+
+TEST_F(CaptureTest, EmptyClipboardBeforeIsEmptyAfterAlthoughTheCopyArrived) {
+    foreground_.active = kEditor;
+    selections_[kEditor] = "Hello";
+    EXPECT_EQ(MakeCapture().GetSelectedText(false), "Hello");
+    EXPECT_TRUE(clipboard_.content.empty());
+}
+
+TEST_F(CaptureTest, NothingSelectedTriesEveryLiveWindowOnceAndReturnsEmpty) {
+    {
+        std::lock_guard lock(history_.FocusLock);
+        history_.FocusList[0] = {kMail, {}, 1.0};
+        history_.FocusList[1] = {0, {7, 7}, 0.5};  // expired: skipped without a pass
+        history_.FocusList[2] = {kBrowser, {}, 1.0};
+        history_.FocusList[3] = {kEditor, {300, 200}, 1.0};
+    }
+    clipboard_.TakeByOther(kUserClipboard);
+
+    SelectionCapture capture = MakeCapture();
+    EXPECT_EQ(capture.GetSelectedText(false), "");
+    EXPECT_EQ(capture.Passes(), 4);
+    EXPECT_EQ(foreground_.activated, (std::vector<WindowId>{kMail, kBrowser, kEditor}));
+    EXPECT_EQ(foreground_.active, kEditor) << "the last window tried stays in front";
+    for (WindowId w : {kPanel, kMail, kBrowser, kEditor}) {
+        EXPECT_EQ(copyKeystrokes_[w], 1) << std::hex << w;
+    }
+    EXPECT_EQ(clipboard_.content, kUserClipboard);
+    ASSERT_TRUE(capture.CapturePoint().has_value());
+    EXPECT_EQ(*capture.CapturePoint(), (TPoint{290, 210}));
+}
+
+TEST_F(CaptureTest, FallbackStopsAtTheFirstWindowWithText) {
+    LiveHistory({kMail, kBrowser, kEditor});
+    selections_[kBrowser] = "from the browser";
+    SelectionCapture capture = MakeCapture();
+    EXPECT_EQ(capture.GetSelectedText(true), "from the browser");
+    EXPECT_EQ(foreground_.activated, (std::vector<WindowId>{kMail, kBrowser}));
+    EXPECT_EQ(*capture.CapturePoint(), (TPoint{-10, 10})) << "no click recorded";
+}
+
+TEST_F(CaptureTest, TerminalsNeverGetCtrlC) {
+    struct Case {
+        const char* windowClass;
+        std::vector<FakeKeyEvent> keys;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"gnome-terminal-server\nGnome-terminal",
+         {{kVkControl, false},
+          {kVkShift, false},
+          {kVkC, false},
+          {kVkC, true},
+          {kVkShift, true},
+          {kVkControl, true}},
+         "ls -l"},
+        {"xterm\nXTerm", {}, "from primary"},
+        {"urxvt\nURxvt", {}, "from primary"},
+    };
+    for (const Case& c : cases) {
+        synth_.events.clear();
+        foreground_.active = kEditor;
+        foreground_.classes[kEditor] = c.windowClass;
+        selections_[kEditor] = "ls -l";
+        clipboard_.primary = "from primary";
+        clipboard_.TakeByOther(kUserClipboard);
+
+        EXPECT_EQ(MakeCapture().GetSelectedText(false), c.expected) << c.windowClass;
+        EXPECT_EQ(synth_.events, c.keys) << c.windowClass;
+        EXPECT_EQ(clipboard_.content, kUserClipboard) << c.windowClass;
+    }
+}
+
+TEST_F(CaptureTest, PrimaryOfATerminalStaysOnTheClipboardWithClearBuf) {
+    foreground_.active = kEditor;
+    foreground_.classes[kEditor] = "xterm\nXTerm";
+    clipboard_.primary = "make all";
+    EXPECT_EQ(MakeCapture().GetSelectedText(true), "make all");
+    EXPECT_EQ(clipboard_.ReadText(Selection::Clipboard), "make all");
+}
+
+TEST_F(CaptureTest, CopyWaitsUntilHeldModifiersAreReleased) {
+    foreground_.active = kEditor;
+    selections_[kEditor] = "text";
+    keys_.Set(164, true);  // the chord's Left Alt, still down
+    keys_.Set(18, true);
+    int queries = 0;
+    keys_.onQuery = [&] {
+        if (++queries == 20) {
+            EXPECT_TRUE(synth_.events.empty()) << "keys sent while Alt was down";
+            keys_.Set(164, false);
+            keys_.Set(18, false);
+        }
+    };
+    EXPECT_EQ(MakeCapture().GetSelectedText(false), "text");
+}
+
+TEST_F(CaptureTest, AModifierThatStaysDownDelaysTheCopyOnlyForABoundedTime) {
+    foreground_.active = kEditor;
+    keys_.Set(16, true);  // Shift stuck
+    CaptureLimits limits;
+    limits.modifierWait = milliseconds(200);
+    MakeCapture(limits).GetSelectedText(false);
+    EXPECT_EQ(synth_.events.size(), 4u);
+    EXPECT_LE(slept_, milliseconds(50 + 200 + 50 + 10));
+}
+
+TEST_F(CaptureTest, FormatsOverTheBoundAreReportedAndTheRestKept) {
+    foreground_.active = kEditor;
+    selections_[kEditor] = "x";
+    clipboard_.TakeByOther({{"UTF8_STRING", "small"}, {"image/png", std::string(100, 'p')}});
+    CaptureLimits limits;
+    limits.maxFormatBytes = 50;
+    SelectionCapture capture = MakeCapture(limits);
+    EXPECT_EQ(capture.GetSelectedText(false), "x");
+    EXPECT_EQ(clipboard_.content, (std::vector<ClipboardFormat>{{"UTF8_STRING", "small"}}));
+    EXPECT_EQ(capture.SkippedFormats(), std::vector<std::string>{"image/png"});
+}
+
+}  // namespace
+}  // namespace ostrel::capture
