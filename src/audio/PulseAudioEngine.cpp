@@ -1,0 +1,214 @@
+#include "audio/PulseAudioEngine.h"
+
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "audio/Mp3Decoder.h"
+
+namespace ostrel {
+namespace {
+
+// The server buffers this much ahead of the speaker: enough to ride out a busy moment of
+// the machine, short enough that a stop is heard at once.
+constexpr pa_usec_t kBufferedUsec = 100000;
+// Written at a time; a stop is noticed between two writes.
+constexpr pa_usec_t kChunkUsec = 20000;
+
+pa_sample_spec StereoSpec(int rate) {
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = static_cast<std::uint32_t>(rate);
+    spec.channels = 2;
+    return spec;
+}
+
+pa_simple* OpenOutput(const std::string& application, int rate) {
+    const pa_sample_spec spec = StereoSpec(rate);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferedUsec, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    int error = 0;
+    return pa_simple_new(nullptr, application.c_str(), PA_STREAM_PLAYBACK, nullptr, "speech", &spec,
+                         nullptr, &attr, &error);
+}
+
+}  // namespace
+
+struct PulseAudioEngine::Stream {
+    AudioHandle handle = 0;
+    std::vector<std::int16_t> samples;
+    pa_simple* output = nullptr;  // owned by the stream's thread once it runs
+    bool started = false;         // guarded by the engine's mutex
+
+    std::mutex mutex;  // guards onEnd and stopped, and is held while onEnd runs
+    std::function<void()> onEnd;
+    std::atomic<bool> stopped{false};
+};
+
+PulseAudioEngine::PulseAudioEngine(std::string applicationName)
+    : applicationName_(std::move(applicationName)) {}
+
+PulseAudioEngine::~PulseAudioEngine() {
+    std::unique_lock lock(mutex_);
+    for (auto& [handle, stream] : streams_) {
+        std::lock_guard streamLock(stream->mutex);
+        stream->stopped = true;
+    }
+    streams_.clear();
+    threadsDone_.wait(lock, [this] { return runningThreads_ == 0; });
+}
+
+bool PulseAudioEngine::Init(int sampleRate) {
+    if (sampleRate <= 0) {
+        return false;
+    }
+    pa_simple* probe = OpenOutput(applicationName_, sampleRate);
+    if (probe == nullptr) {
+        return false;
+    }
+    pa_simple_free(probe);
+    std::lock_guard lock(mutex_);
+    rate_ = sampleRate;
+    return true;
+}
+
+AudioHandle PulseAudioEngine::CreateStream(const void* data, std::size_t size) {
+    int rate = 0;
+    {
+        std::lock_guard lock(mutex_);
+        rate = rate_;
+    }
+    if (rate == 0) {
+        return 0;
+    }
+    std::optional<PcmSound> sound = DecodeMp3(data, size, rate);
+    if (!sound) {
+        return 0;
+    }
+    auto stream = std::make_shared<Stream>();
+    stream->samples = std::move(sound->samples);
+    std::lock_guard lock(mutex_);
+    do {
+        stream->handle = nextHandle_++;
+    } while (stream->handle == 0 || streams_.count(stream->handle) != 0);
+    streams_[stream->handle] = stream;
+    return stream->handle;
+}
+
+bool PulseAudioEngine::SetEndCallback(AudioHandle handle, std::function<void()> onEnd) {
+    std::shared_ptr<Stream> stream;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = streams_.find(handle);
+        if (found == streams_.end()) {
+            return false;
+        }
+        stream = found->second;
+    }
+    std::lock_guard streamLock(stream->mutex);
+    stream->onEnd = std::move(onEnd);
+    return true;
+}
+
+bool PulseAudioEngine::Play(AudioHandle handle) {
+    std::unique_lock lock(mutex_);
+    auto found = streams_.find(handle);
+    if (found == streams_.end() || found->second->started) {
+        return false;
+    }
+    std::shared_ptr<Stream> stream = found->second;
+    stream->output = OpenOutput(applicationName_, rate_);
+    if (stream->output == nullptr) {
+        return false;
+    }
+    stream->started = true;
+    ++runningThreads_;
+    try {
+        std::thread([this, stream, rate = rate_] { RunStream(stream, rate); }).detach();
+    } catch (const std::system_error&) {
+        --runningThreads_;
+        stream->started = false;
+        pa_simple_free(stream->output);
+        stream->output = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void PulseAudioEngine::Stop(AudioHandle handle) {
+    std::shared_ptr<Stream> stream;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = streams_.find(handle);
+        if (found == streams_.end()) {
+            return;
+        }
+        stream = found->second;
+        streams_.erase(found);
+    }
+    // Waits for an end callback that is running right now, so none comes after this.
+    std::lock_guard streamLock(stream->mutex);
+    stream->stopped = true;
+}
+
+std::size_t PulseAudioEngine::OpenStreams() {
+    std::lock_guard lock(mutex_);
+    return streams_.size();
+}
+
+std::size_t PulseAudioEngine::PlayingStreams() {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(runningThreads_);
+}
+
+void PulseAudioEngine::RunStream(std::shared_ptr<Stream> stream, int rate) {
+    const pa_sample_spec spec = StereoSpec(rate);
+    const std::size_t chunkBytes = pa_usec_to_bytes(kChunkUsec, &spec);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream->samples.data());
+    const std::size_t total = stream->samples.size() * sizeof(std::int16_t);
+    int error = 0;
+    bool failed = false;
+    for (std::size_t offset = 0; offset < total && !stream->stopped;) {
+        const std::size_t count = std::min(chunkBytes, total - offset);
+        if (pa_simple_write(stream->output, bytes + offset, count, &error) < 0) {
+            failed = true;
+            break;
+        }
+        offset += count;
+    }
+    if (stream->stopped || failed) {
+        pa_simple_flush(stream->output, &error);
+    } else {
+        pa_simple_drain(stream->output, &error);
+    }
+    pa_simple_free(stream->output);
+    stream->output = nullptr;
+    {
+        // A stream whose output failed has ended too: its owner must not wait for it.
+        std::lock_guard streamLock(stream->mutex);
+        if (!stream->stopped && stream->onEnd) {
+            std::function<void()> onEnd = std::move(stream->onEnd);
+            stream->onEnd = nullptr;
+            onEnd();
+        }
+    }
+    std::lock_guard lock(mutex_);
+    auto found = streams_.find(stream->handle);
+    if (found != streams_.end() && found->second == stream) {
+        streams_.erase(found);
+    }
+    --runningThreads_;
+    threadsDone_.notify_all();
+}
+
+}  // namespace ostrel
