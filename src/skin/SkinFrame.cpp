@@ -1,0 +1,212 @@
+#include "skin/SkinFrame.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "skin/SkinElements.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kObjectWidth = 22;
+constexpr int kObjectHeight = 20;
+// How far into the window a press still grabs the border for resizing.
+constexpr int kGrip = SkinFrame::kBorder + 3;
+
+}  // namespace
+
+QStringList SkinFrame::DefaultCaptionObjects() {
+    return {"close_button", "minimize_button", "preferences_button"};
+}
+
+SkinFrame::SkinFrame(QWidget* window, const QStringList& captionObjects, QSize minimumClientSize)
+    : QObject(window),
+      window_(window),
+      caption_(new QWidget(window)),
+      title_(new QLabel(caption_)),
+      client_(new QWidget(window)),
+      objectOrder_(captionObjects),
+      minimumClient_(minimumClientSize) {
+    window_->setWindowFlags(window_->windowFlags() | Qt::FramelessWindowHint);
+    window_->setAttribute(Qt::WA_StyledBackground);
+    window_->setMouseTracking(true);
+    SetSkinElement(window_, "frame");
+
+    caption_->setObjectName("SkinCaption");
+    caption_->setAttribute(Qt::WA_StyledBackground);
+    SetSkinElement(caption_, "caption");
+    caption_->installEventFilter(this);
+
+    title_->setObjectName("SkinCaptionTitle");
+    SetSkinElement(title_, "caption_title");
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title_->setText(window_->windowTitle());
+
+    client_->setObjectName("SkinClient");
+    client_->setAttribute(Qt::WA_StyledBackground);
+    SetSkinElement(client_, "client");
+
+    for (const QString& id : objectOrder_) {
+        auto* button = new QToolButton(caption_);
+        button->setObjectName(id);
+        SetSkinElement(button, id);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        button->setFixedSize(kObjectWidth, kObjectHeight);
+        connect(button, &QToolButton::clicked, this, [this, id] { emit MouseUpEvent(id); });
+        objects_[id] = button;
+    }
+
+    window_->installEventFilter(this);
+    SetMinimumClientSize(minimumClient_);
+    SetClientSize(std::max(window_->width() - FrameExtra().width(), minimumClient_.width()),
+                  std::max(window_->height() - FrameExtra().height(), minimumClient_.height()));
+    Relayout();
+}
+
+SkinFrame::~SkinFrame() {
+    if (window_ != nullptr) {
+        window_->removeEventFilter(this);
+    }
+}
+
+QToolButton* SkinFrame::CaptionObject(const QString& id) const {
+    const auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : found->second;
+}
+
+QSize SkinFrame::ClientSize() const {
+    return window_->size() - FrameExtra();
+}
+
+void SkinFrame::SetClientSize(int width, int height) {
+    window_->resize(std::max(width, minimumClient_.width()) + FrameExtra().width(),
+                    std::max(height, minimumClient_.height()) + FrameExtra().height());
+    Relayout();
+}
+
+void SkinFrame::SetMinimumClientSize(QSize size) {
+    minimumClient_ = size.expandedTo(QSize(0, 0));
+    window_->setMinimumSize(minimumClient_ + FrameExtra());
+}
+
+void SkinFrame::SetAlphaBlendValue(int alpha) {
+    alpha_ = std::clamp(alpha, 0, 255);
+    window_->setWindowOpacity(alpha_ / 255.0);
+}
+
+void SkinFrame::SetWindowStateNormal() {
+    window_->setWindowState(window_->windowState() &
+                            ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+void SkinFrame::RefreshCustomObjects() {
+    for (const auto& [id, button] : objects_) {
+        bool visible = true;
+        emit ActivateCustomObject(id, &visible);
+        button->setVisible(visible);
+    }
+    Relayout();
+}
+
+void SkinFrame::Relayout() {
+    const QSize size = window_->size();
+    const int captionWidth = std::max(0, size.width() - 2 * kBorder);
+    caption_->setGeometry(kBorder, kBorder, captionWidth, kCaptionHeight);
+    int right = captionWidth - 2;
+    for (const QString& id : objectOrder_) {
+        QToolButton* button = objects_[id];
+        if (button->isHidden()) {
+            continue;
+        }
+        right -= kObjectWidth;
+        button->move(right, (kCaptionHeight - kObjectHeight) / 2);
+        right -= 1;
+    }
+    title_->setGeometry(4, 0, std::max(0, right - 6), kCaptionHeight);
+    const QSize clientSize = ClientSize().expandedTo(QSize(0, 0));
+    client_->setGeometry(kBorder, kBorder + kCaptionHeight, clientSize.width(),
+                         clientSize.height());
+    if (clientSize != lastClientSize_) {
+        lastClientSize_ = clientSize;
+        emit ClientResized(clientSize);
+    }
+}
+
+Qt::Edges SkinFrame::EdgesAt(QPoint position) const {
+    Qt::Edges edges;
+    if (position.x() < kGrip) {
+        edges |= Qt::LeftEdge;
+    }
+    if (position.x() >= window_->width() - kGrip) {
+        edges |= Qt::RightEdge;
+    }
+    if (position.y() < kGrip - kBorder + 1) {
+        edges |= Qt::TopEdge;
+    }
+    if (position.y() >= window_->height() - kGrip) {
+        edges |= Qt::BottomEdge;
+    }
+    return edges;
+}
+
+bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+            case QEvent::Resize:
+                Relayout();
+                break;
+            case QEvent::Show:
+                RefreshCustomObjects();
+                break;
+            case QEvent::WindowTitleChange:
+                title_->setText(window_->windowTitle());
+                break;
+            case QEvent::MouseMove: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                const Qt::Edges edges = EdgesAt(mouse->position().toPoint());
+                if (edges == (Qt::LeftEdge | Qt::TopEdge) ||
+                    edges == (Qt::RightEdge | Qt::BottomEdge)) {
+                    window_->setCursor(Qt::SizeFDiagCursor);
+                } else if (edges == (Qt::RightEdge | Qt::TopEdge) ||
+                           edges == (Qt::LeftEdge | Qt::BottomEdge)) {
+                    window_->setCursor(Qt::SizeBDiagCursor);
+                } else if (edges & (Qt::LeftEdge | Qt::RightEdge)) {
+                    window_->setCursor(Qt::SizeHorCursor);
+                } else if (edges & (Qt::TopEdge | Qt::BottomEdge)) {
+                    window_->setCursor(Qt::SizeVerCursor);
+                } else {
+                    window_->unsetCursor();
+                }
+                break;
+            }
+            case QEvent::MouseButtonPress: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                const Qt::Edges edges = EdgesAt(mouse->position().toPoint());
+                if (mouse->button() == Qt::LeftButton && edges && window_->windowHandle()) {
+                    window_->windowHandle()->startSystemResize(edges);
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    } else if (watched == caption_ && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && window_->windowHandle()) {
+            window_->windowHandle()->startSystemMove();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,25 @@
+#pragma once
+
+// The windows' font: Tahoma. Debian's fonts-wine ships a Tahoma-compatible family that
+// fontconfig does not scan, so the program loads it itself; without it, DejaVu Sans serves.
+// Needs a QGuiApplication.
+//
+//   const QFont font = WindowFont();        // Tahoma, 11 pixels (8 points at 96 dpi)
+//   memo->setFont(WindowFont(size + 3));
+
+#include <QFont>
+#include <QString>
+
+namespace ostrel {
+
+inline constexpr char kTahomaFontFile[] = "/usr/share/wine/fonts/tahoma.ttf";
+inline constexpr char kFallbackFontFamily[] = "DejaVu Sans";
+
+// Loads the font file once and returns its family; when the file is missing or unreadable,
+// says so once on standard error and returns the fallback family.
+QString LoadWindowFontFamily(const QString& fontFile = kTahomaFontFile);
+
+// The window font at a character cell height in pixels.
+QFont WindowFont(int pixelHeight = 11);
+
+}  // namespace ostrel
