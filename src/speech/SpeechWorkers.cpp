@@ -1,0 +1,102 @@
+#include "speech/SpeechWorkers.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "speech/Segmentation.h"
+#include "speech/SpeechDownload.h"
+#include "speech/VaderiRuzoer.h"
+
+namespace ostrel {
+
+void TSpeechWorker::Start() {
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TSpeechWorker::Join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void TPushThread::Execute() {
+    TVaderiRuzo& e = engine_;
+    while (!e.Terminated()) {
+        e.DropDownload = false;
+        std::u16string piece;
+        std::string lang;
+        {
+            std::lock_guard lock(e.SpeechLock);
+            piece = CutPiece(e.PendingText, kMaxPieceLength);
+            lang = e.SpeechLang;
+            e.downloading_ = !piece.empty();
+        }
+        if (piece.empty()) {
+            e.Sleep();
+            continue;
+        }
+        // At most six pieces wait while one plays.
+        while (e.RingCount > kMaxQueuedAhead && e.Sleep()) {
+        }
+        std::optional<std::string> audio;
+        if (!e.DropDownload && !e.Terminated()) {
+            try {
+                audio = DownloadSpeech(e.services_.http, e.services_.service, piece, lang);
+            } catch (const std::exception&) {
+                audio.reset();
+            }
+        }
+        if (e.DropDownload || e.Terminated()) {
+            // The text was cleared meanwhile: its piece is dropped, and so is the failure
+            // of its download, which must not clear the text queued since.
+            e.downloading_ = false;
+            continue;
+        }
+        if (!audio) {
+            e.errorCode_ = 2;
+            e.ClearSpeech();
+            e.StopPending = true;
+            e.RaiseError(2);
+            e.downloading_ = false;
+            continue;
+        }
+        std::lock_guard lock(e.SpeechLock);
+        if (!e.DropDownload) {  // checked again where a clear can't slip in between
+            e.PushAudio(*audio);
+        }
+        e.downloading_ = false;
+    }
+}
+
+void TPlayThread::Execute() {
+    TVaderiRuzo& e = engine_;
+    while (!e.Terminated()) {
+        if (e.RingCount == 0 || !e.PlayIdle) {
+            if (e.StopPending.exchange(false)) {
+                e.RaiseStop();
+            }
+            e.Sleep();
+            continue;
+        }
+        bool failed = false;
+        {
+            std::lock_guard lock(e.SpeechLock);
+            if (!e.PopAudio()) {
+                continue;
+            }
+            e.PlayIdle = false;
+            // A piece the audio engine refuses or can't start would never end: it fails
+            // like an empty one.
+            failed = e.PlayBuffer.empty() || !e.PlayPiece();
+        }
+        if (failed) {
+            e.errorCode_ = 3;
+            e.ClearSpeech();
+            e.StopPending = true;
+            e.RaiseError(3);
+        }
+    }
+}
+
+}  // namespace ostrel

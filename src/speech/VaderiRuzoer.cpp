@@ -1,0 +1,206 @@
+#include "speech/VaderiRuzoer.h"
+
+#include <stdexcept>
+
+#include "speech/Segmentation.h"
+#include "speech/SpeechWorkers.h"
+
+namespace ostrel {
+namespace {
+
+std::atomic<TVaderiRuzo*> gEngine{nullptr};
+
+}  // namespace
+
+TVaderiRuzo::TVaderiRuzo(SpeechServices services) : services_(std::move(services)) {
+    if (services_.mainThread == nullptr) {
+        services_.mainThread = &directInvoker_;
+    }
+    TVaderiRuzo* expected = nullptr;
+    if (!gEngine.compare_exchange_strong(expected, this)) {
+        throw std::runtime_error("VaderiRuzo object dooble create error");
+    }
+}
+
+TVaderiRuzo::~TVaderiRuzo() {
+    {
+        std::lock_guard lock(sleepMutex_);
+        terminated_ = true;
+    }
+    wake_.notify_all();
+    if (pushThread_) {
+        pushThread_->Join();
+    }
+    if (playThread_) {
+        playThread_->Join();
+    }
+    ClearSpeech();  // no end notification reaches us after this
+    PendingText.clear();
+    SpeechLang.clear();
+    gEngine = nullptr;
+}
+
+TVaderiRuzo* TVaderiRuzo::Instance() {
+    return gEngine;
+}
+
+bool TVaderiRuzo::GTInitialize() {
+    if (pushThread_ || services_.audio == nullptr || !services_.audio->Init(kOutputSampleRate)) {
+        return true;  // without an audio output the engine stays silent
+    }
+    audioReady_ = true;
+    pushThread_ = std::make_unique<TPushThread>(*this);
+    playThread_ = std::make_unique<TPlayThread>(*this);
+    pushThread_->Start();
+    playThread_->Start();
+    return true;
+}
+
+bool TVaderiRuzo::GTAddText(std::u16string_view text, const std::string& newlang) {
+    if (IsBlankText(text)) {
+        return false;
+    }
+    if (newlang.empty()) {
+        errorCode_ = 1;
+        TOnError handler;
+        {
+            std::lock_guard lock(handlerMutex_);
+            handler = onError_;
+        }
+        if (handler) {
+            handler(this, 1, CurrentLang());
+        }
+        return false;
+    }
+    std::lock_guard lock(SpeechLock);
+    if (newlang != SpeechLang) {
+        ClearSpeechLocked();
+        SpeechLang = newlang;
+    }
+    AppendPending(PendingText, text);
+    return true;
+}
+
+bool TVaderiRuzo::GTStopPlayText() {
+    ClearSpeech();
+    StopPending = true;
+    return true;
+}
+
+void TVaderiRuzo::SetOnStop(TNotifyEvent handler) {
+    std::lock_guard lock(handlerMutex_);
+    onStop_ = std::move(handler);
+}
+
+void TVaderiRuzo::SetOnError(TOnError handler) {
+    std::lock_guard lock(handlerMutex_);
+    onError_ = std::move(handler);
+}
+
+bool TVaderiRuzo::Idle() {
+    std::lock_guard lock(SpeechLock);
+    return PendingText.empty() && RingCount == 0 && !downloading_ && PlayIdle;
+}
+
+void TVaderiRuzo::ClearSpeech() {
+    std::lock_guard lock(SpeechLock);
+    ClearSpeechLocked();
+}
+
+void TVaderiRuzo::ClearSpeechLocked() {
+    const AudioHandle channel = CurrentChannel.exchange(0);
+    if (channel != 0 && services_.audio != nullptr) {
+        services_.audio->Stop(channel);
+    }
+    for (auto& slot : AudioRing) {
+        std::string().swap(slot);
+    }
+    RingRead = 0;
+    RingWrite = 0;
+    RingCount = 0;
+    PendingText.clear();
+    PlayIdle = true;
+    PlayBuffer.clear();
+    DropDownload = true;
+}
+
+bool TVaderiRuzo::PushAudio(const std::string& audio) {
+    if (RingCount >= static_cast<int>(kRingSlots)) {
+        return false;  // the newest piece is dropped
+    }
+    AudioRing[RingWrite] = audio;
+    RingWrite = (RingWrite + 1) % static_cast<int>(kRingSlots);
+    ++RingCount;
+    return true;
+}
+
+bool TVaderiRuzo::PopAudio() {
+    if (RingCount <= 0) {
+        return false;
+    }
+    PlayBuffer = AudioRing[RingRead];
+    RingRead = (RingRead + 1) % static_cast<int>(kRingSlots);
+    --RingCount;
+    return true;
+}
+
+bool TVaderiRuzo::PlayPiece() {
+    AudioEngine& audio = *services_.audio;
+    const AudioHandle channel = audio.CreateStream(PlayBuffer.data(), PlayBuffer.size());
+    CurrentChannel = channel;
+    if (channel == 0) {
+        return false;
+    }
+    if (!audio.SetEndCallback(channel, [this] { PlaybackEnded(); }) || !audio.Play(channel)) {
+        audio.Stop(channel);
+        CurrentChannel = 0;
+        return false;
+    }
+    return true;
+}
+
+void TVaderiRuzo::PlaybackEnded() {
+    PlayIdle = true;
+    CurrentChannel = 0;
+    if (RingCount == 0) {
+        StopPending = true;
+    }
+}
+
+void TVaderiRuzo::RaiseStop() {
+    services_.mainThread->RunAndWait([this] {
+        TNotifyEvent handler;
+        {
+            std::lock_guard lock(handlerMutex_);
+            handler = onStop_;
+        }
+        if (handler) {
+            handler(this);
+        }
+    });
+}
+
+void TVaderiRuzo::RaiseError(std::int32_t code) {
+    services_.mainThread->RunAndWait([this, code] {
+        TOnError handler;
+        {
+            std::lock_guard lock(handlerMutex_);
+            handler = onError_;
+        }
+        if (handler) {
+            handler(this, code, CurrentLang());
+        }
+    });
+}
+
+std::string TVaderiRuzo::CurrentLang() {
+    std::lock_guard lock(SpeechLock);
+    return SpeechLang;
+}
+
+bool TVaderiRuzo::Sleep() {
+    std::unique_lock lock(sleepMutex_);
+    return !wake_.wait_for(lock, kPollInterval, [this] { return terminated_.load(); });
+}
+
+}  // namespace ostrel
