@@ -1,0 +1,103 @@
+#include "ui/TrayIcon.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <array>
+#include <ostream>
+
+// Qt resources of a static library are registered by hand (outside any namespace).
+static void InitTrayResources() {
+    Q_INIT_RESOURCE(tray_icons);
+}
+
+namespace ostrel {
+
+QIcon TTrayIcon::ImageList1(int index) {
+    if (index < 0 || index >= kTrayImageCount) {
+        return {};
+    }
+    static const std::array<QIcon, kTrayImageCount> images = [] {
+        InitTrayResources();
+        std::array<QIcon, kTrayImageCount> list;
+        for (int i = 0; i < kTrayImageCount; ++i) {
+            list[i] = QIcon(QStringLiteral(":/ostrel/tray/tray_%1.svg").arg(i));
+        }
+        return list;
+    }();
+    return images[index];
+}
+
+TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent), trayIcon1_(new QSystemTrayIcon(this)) {
+    trayIcon1_->setObjectName(QStringLiteral("TrayIcon1"));
+    trayIcon1_->setIcon(ImageList1(kIconOffline));
+    connect(trayIcon1_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    emit TrayIcon1Click();
+                }
+            });
+}
+
+TTrayIcon::~TTrayIcon() = default;
+
+void TTrayIcon::SetIconIndex(int index) {
+    if (index < 0 || index >= kTrayImageCount) {
+        return;
+    }
+    iconIndex_ = index;
+    trayIcon1_->setIcon(ImageList1(index));
+}
+
+void TTrayIcon::SetHint(const QString& hint) {
+    trayIcon1_->setToolTip(hint);
+}
+
+QString TTrayIcon::Hint() const {
+    return trayIcon1_->toolTip();
+}
+
+void TTrayIcon::SetMenu(QMenu* menu) {
+    trayIcon1_->setContextMenu(menu);
+}
+
+QString TTrayIcon::MissingTrayText(int interfaceLanguage) {
+    if (interfaceLanguage == 2) {
+        return QStringLiteral(
+            "This desktop has no system tray, so the Ostrel icon can't be shown. Ostrel keeps "
+            "running: select text and press the hotkey, or bind \"ostrel "
+            "--translate-selection\" to a shortcut of your desktop.");
+    }
+    return QStringLiteral(
+        "На этом рабочем столе нет области уведомлений, значок Ostrel показать негде. Ostrel "
+        "продолжает работать: выделите текст и нажмите сочетание клавиш или назначьте команде "
+        "\"ostrel --translate-selection\" сочетание клавиш рабочего стола.");
+}
+
+void TTrayIcon::Show(int interfaceLanguage, std::ostream& err) {
+    trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
+    trayIcon1_->show();
+    if (!trayAvailable_ && !missingReported_) {
+        missingReported_ = true;
+        err << "ostrel: no system tray (no StatusNotifierItem host and no XEmbed tray); the "
+               "program keeps running without an icon - translate with the hotkey or "
+               "'ostrel --translate-selection'\n";
+        err.flush();
+        SendDesktopNotification(QStringLiteral("Ostrel"), MissingTrayText(interfaceLanguage),
+                                kBalloonWarning, kBalloonSystemTimeoutMs);
+    }
+}
+
+bool TTrayIcon::ShowTrayBalloon(const QString& title, const QString& text, std::uint8_t kind,
+                                std::int32_t seconds) {
+    // The lifetime given to the notification stands in for a separate closing thread: the
+    // notification area removes the balloon when it runs out.
+    const int lifetime = BalloonLifetimeMs(seconds);
+    if (trayAvailable_ && trayIcon1_->isVisible()) {
+        trayIcon1_->showMessage(title, text, BalloonIcon(kind), lifetime);
+    } else {
+        SendDesktopNotification(title, text, kind, lifetime);
+    }
+    return true;
+}
+
+}  // namespace ostrel
