@@ -1,0 +1,45 @@
+#include "skin/WindowFont.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace ostrel {
+namespace {
+
+TEST(WindowFontTest, LoadsTahomaFromTheWineFonts) {
+    if (!QFile::exists(kTahomaFontFile)) {
+        GTEST_SKIP() << kTahomaFontFile << " is not installed (scripts/setup installs fonts-wine)";
+    }
+    EXPECT_EQ(LoadWindowFontFamily(), "Tahoma");
+    const QFont font = WindowFont();
+    EXPECT_EQ(font.family(), "Tahoma");
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(font).family(), "Tahoma");
+    EXPECT_EQ(WindowFont(18).pixelSize(), 18);
+    EXPECT_EQ(WindowFont(-3).pixelSize(), 1);
+}
+
+TEST(WindowFontTest, MissingFileFallsBackOnceWithOneLine) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadWindowFontFamily("/nonexistent/tahoma.ttf"), kFallbackFontFamily);
+    EXPECT_EQ(LoadWindowFontFamily("/nonexistent/tahoma.ttf"), kFallbackFontFamily);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("/nonexistent/tahoma.ttf"), std::string::npos) << err;
+}
+
+TEST(WindowFontTest, AFileThatIsNoFontFallsBack) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadWindowFontFamily(QString(OSTREL_SKIN_BUNDLE_DIR) + "/PopUpskin.qrc"),
+              kFallbackFontFamily);
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+}
+
+}  // namespace
+}  // namespace ostrel
