@@ -18,6 +18,7 @@
 
 #include "skin/SkinArchive.h"
 #include "skin/SkinElements.h"
+#include "skin/SkinList.h"
 
 // The bundles compiled into the library (see src/skin/CMakeLists.txt). A resource in a static
 // library is only linked in when something calls its initialiser.
@@ -195,6 +196,11 @@ QPixmap Skin::ElementImage(const QString& element, QSize size, const QString& st
     QPainter painter(&pixmap);
     renderer.render(&painter);
     return pixmap;
+}
+
+std::shared_ptr<const Skin> LoadMainSkin(int language) {
+    const std::string_view file = MainSkinFile(SkinIndexForLanguage(language));
+    return Skin::Load(QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size())));
 }
 
 void ApplySkin(QWidget* window, const Skin* skin) {

@@ -62,6 +62,10 @@ class Skin {
     bool registered_ = false;
 };
 
+// The main window's skin for an interface language (1 Russian "ostrel2ru.skn", 2 English
+// "ostrel2.skn"): the skin index is the language - 1. nullptr when it cannot be loaded.
+std::shared_ptr<const Skin> LoadMainSkin(int language);
+
 // Dresses a window and its descendants in a skin: ties design-named controls to their
 // elements and sets the style sheet. A null skin leaves plain widgets.
 void ApplySkin(QWidget* window, const Skin* skin);

@@ -70,6 +70,8 @@ TEST(SkinTest, LanguageSkinsFollowTheSkinList) {
     EXPECT_EQ(MainSkinFile(SkinIndexForLanguage(99)), "ostrel2ru.skn");
     EXPECT_EQ(kMainSkins[0].description, "RU");
     EXPECT_EQ(kMainSkins[1].description, "EN");
+    EXPECT_EQ(LoadMainSkin(1)->Name(), "ostrel2ru.skn");
+    EXPECT_EQ(LoadMainSkin(2)->Name(), "ostrel2.skn");
     // Loading again gives the same skin, not a second registration.
     EXPECT_EQ(Skin::Load("ostrel2.skn"), Skin::Load("ostrel2.skn"));
 }
