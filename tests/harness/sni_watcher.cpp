@@ -4,8 +4,8 @@
 // Prints "ready" once it owns the name; exits 1 when the name is taken.
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QStringList>
 #include <cstdio>
@@ -18,6 +18,11 @@ class Watcher : public QObject {
     Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
 
   public:
+    explicit Watcher(const QDBusConnection& bus)
+        : owners_(QString(), bus, QDBusServiceWatcher::WatchForUnregistration) {
+        connect(&owners_, &QDBusServiceWatcher::serviceUnregistered, this, &Watcher::Forget);
+    }
+
     bool IsStatusNotifierHostRegistered() const { return true; }
     int ProtocolVersion() const { return 0; }
     QStringList RegisteredStatusNotifierItems() const { return items_; }
@@ -28,16 +33,21 @@ class Watcher : public QObject {
         QString item = service.startsWith('/') ? message.service() + service : service;
         if (!items_.contains(item)) {
             items_.append(item);
+            owners_.addWatchedService(item.section('/', 0, 0));
             emit StatusNotifierItemRegistered(item);
         }
     }
     void RegisterStatusNotifierHost(const QString&) {}
 
+  signals:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+  private:
     // Items go when their owner leaves the bus.
-    void Forget(const QString& name, const QString&, const QString& newOwner) {
-        if (!newOwner.isEmpty()) {
-            return;
-        }
+    void Forget(const QString& name) {
+        owners_.removeWatchedService(name);
         for (const QString& item : QStringList(items_)) {
             if (item == name || item.startsWith(name + '/')) {
                 items_.removeAll(item);
@@ -46,19 +56,14 @@ class Watcher : public QObject {
         }
     }
 
-  signals:
-    void StatusNotifierItemRegistered(const QString& service);
-    void StatusNotifierItemUnregistered(const QString& service);
-    void StatusNotifierHostRegistered();
-
-  private:
+    QDBusServiceWatcher owners_;
     QStringList items_;
 };
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    Watcher watcher;
+    Watcher watcher(bus);
     if (!bus.registerObject("/StatusNotifierWatcher", &watcher,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                                 QDBusConnection::ExportAllProperties) ||
@@ -66,8 +71,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sni_watcher: can't own org.kde.StatusNotifierWatcher\n");
         return 1;
     }
-    QObject::connect(bus.interface(), &QDBusConnectionInterface::serviceOwnerChanged, &watcher,
-                     &Watcher::Forget);
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();
