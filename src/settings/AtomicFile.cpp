@@ -1,0 +1,199 @@
+#include "settings/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace ostrel::settings {
+namespace {
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now, reporting the result (a delayed write error can show up here).
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A name no other writer (thread or process) uses at the same moment.
+std::string TempNameFor(const std::string& path, unsigned attempt) {
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(attempt);
+}
+
+}  // namespace
+
+BoundedRead ReadBoundedFile(const std::string& path, size_t maxBytes) {
+    BoundedRead result;
+    // O_NONBLOCK: opening a FIFO planted at the path must not hang the caller.
+    const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (raw < 0) {
+        result.status =
+            errno == ENOENT ? BoundedRead::Status::kMissing : BoundedRead::Status::kError;
+        return result;
+    }
+    Fd fd(raw);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return result;
+    }
+    result.mode = st.st_mode & 07777;
+    // Read one byte past the bound, so a file that grew after fstat is still caught.
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() <= maxBytes) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    if (bytes.size() > maxBytes) {
+        result.status = BoundedRead::Status::kTooLarge;
+        return result;
+    }
+    result.status = BoundedRead::Status::kOk;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::optional<mode_t> keepMode) {
+    std::string temp;
+    int raw = -1;
+    for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temp = TempNameFor(path, attempt);
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (raw < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (raw < 0) {
+        return false;
+    }
+    Fd fd(raw);
+    const bool ok = (!keepMode || ::fchmod(fd.get(), *keepMode) == 0) &&
+                    WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.Close() &&
+                    ::rename(temp.c_str(), path.c_str()) == 0;
+    // No fsync of the folder after the rename: a crash then keeps the old file or the new
+    // one, both whole, and settings need no more than that.
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool MakeDirectories(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/') {
+            continue;
+        }
+        const std::string prefix = path.substr(0, pos);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string MoveAside(const std::string& path, const std::string& suffix) {
+    for (int n = 0; n < 1000; ++n) {
+        std::string target = path + suffix + (n == 0 ? "" : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            return target;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return "";
+        }
+        // A file system without no-replace renames: a hard link fails just as safely.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return target;
+        }
+        if (errno != EEXIST) {
+            return "";
+        }
+    }
+    return "";
+}
+
+FileLock FileLock::Acquire(const std::string& lockPath, std::chrono::milliseconds timeout) {
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return FileLock(-1);
+    }
+    // Holders keep the lock for one read-modify-write only, so short polls find it free
+    // soon; the bound is for a holder that is stopped or hung. The pauses are random so a
+    // waiter can't fall into step with a writer that takes the lock over and over.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::minstd_rand random(static_cast<unsigned>(::getpid()) ^
+                            static_cast<unsigned>(deadline.time_since_epoch().count()));
+    std::uniform_int_distribution<int> pauseMicros(50, 1500);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return FileLock(-1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
+    }
+    return FileLock(fd);
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+}  // namespace ostrel::settings
