@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -157,8 +156,62 @@ Qt::Edges SkinFrame::EdgesAt(QPoint position) const {
     return edges;
 }
 
+void SkinFrame::UpdateCursor(QPoint position) {
+    const Qt::Edges edges = EdgesAt(position);
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)) {
+        window_->setCursor(Qt::SizeFDiagCursor);
+    } else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge)) {
+        window_->setCursor(Qt::SizeBDiagCursor);
+    } else if (edges & (Qt::LeftEdge | Qt::RightEdge)) {
+        window_->setCursor(Qt::SizeHorCursor);
+    } else if (edges & (Qt::TopEdge | Qt::BottomEdge)) {
+        window_->setCursor(Qt::SizeVerCursor);
+    } else {
+        window_->unsetCursor();
+    }
+}
+
+// The window moves and resizes itself rather than asking the window manager, so a frameless
+// window behaves the same under every desktop (and with none).
+void SkinFrame::StartDrag(Drag drag, QPoint globalPosition, Qt::Edges edges) {
+    drag_ = drag;
+    dragEdges_ = edges;
+    dragStart_ = globalPosition;
+    dragGeometry_ = window_->geometry();
+}
+
+void SkinFrame::DragTo(QPoint globalPosition) {
+    const QPoint delta = globalPosition - dragStart_;
+    if (drag_ == Drag::Move) {
+        window_->move(window_->pos() +
+                      (dragGeometry_.topLeft() + delta - window_->geometry().topLeft()));
+        return;
+    }
+    const QSize minimum = window_->minimumSize();
+    QRect target = dragGeometry_;
+    if (dragEdges_ & Qt::LeftEdge) {
+        target.setLeft(std::min(dragGeometry_.left() + delta.x(),
+                                dragGeometry_.right() + 1 - minimum.width()));
+    }
+    if (dragEdges_ & Qt::RightEdge) {
+        target.setRight(std::max(dragGeometry_.right() + delta.x(),
+                                 dragGeometry_.left() + minimum.width() - 1));
+    }
+    if (dragEdges_ & Qt::TopEdge) {
+        target.setTop(std::min(dragGeometry_.top() + delta.y(),
+                               dragGeometry_.bottom() + 1 - minimum.height()));
+    }
+    if (dragEdges_ & Qt::BottomEdge) {
+        target.setBottom(std::max(dragGeometry_.bottom() + delta.y(),
+                                  dragGeometry_.top() + minimum.height() - 1));
+    }
+    window_->setGeometry(target);
+}
+
 bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_) {
+    const bool onWindow = watched == window_;
+    const bool onCaption = watched == caption_;
+    if (onWindow) {
         switch (event->type()) {
             case QEvent::Resize:
                 Relayout();
@@ -169,42 +222,52 @@ bool SkinFrame::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::WindowTitleChange:
                 title_->setText(window_->windowTitle());
                 break;
-            case QEvent::MouseMove: {
-                const auto* mouse = static_cast<QMouseEvent*>(event);
-                const Qt::Edges edges = EdgesAt(mouse->position().toPoint());
-                if (edges == (Qt::LeftEdge | Qt::TopEdge) ||
-                    edges == (Qt::RightEdge | Qt::BottomEdge)) {
-                    window_->setCursor(Qt::SizeFDiagCursor);
-                } else if (edges == (Qt::RightEdge | Qt::TopEdge) ||
-                           edges == (Qt::LeftEdge | Qt::BottomEdge)) {
-                    window_->setCursor(Qt::SizeBDiagCursor);
-                } else if (edges & (Qt::LeftEdge | Qt::RightEdge)) {
-                    window_->setCursor(Qt::SizeHorCursor);
-                } else if (edges & (Qt::TopEdge | Qt::BottomEdge)) {
-                    window_->setCursor(Qt::SizeVerCursor);
-                } else {
-                    window_->unsetCursor();
-                }
-                break;
-            }
-            case QEvent::MouseButtonPress: {
-                const auto* mouse = static_cast<QMouseEvent*>(event);
-                const Qt::Edges edges = EdgesAt(mouse->position().toPoint());
-                if (mouse->button() == Qt::LeftButton && edges && window_->windowHandle()) {
-                    window_->windowHandle()->startSystemResize(edges);
-                    return true;
-                }
-                break;
-            }
             default:
                 break;
         }
-    } else if (watched == caption_ && event->type() == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && window_->windowHandle()) {
-            window_->windowHandle()->startSystemMove();
-            return true;
+    }
+    if (!onWindow && !onCaption) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) {
+                break;
+            }
+            const QPoint global = mouse->globalPosition().toPoint();
+            const Qt::Edges edges = onWindow ? EdgesAt(mouse->position().toPoint()) : Qt::Edges();
+            if (edges) {
+                StartDrag(Drag::Resize, global, edges);
+                return true;
+            }
+            if (onCaption) {
+                StartDrag(Drag::Move, global);
+                return true;
+            }
+            break;
         }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (drag_ != Drag::None && (mouse->buttons() & Qt::LeftButton)) {
+                DragTo(mouse->globalPosition().toPoint());
+                return true;
+            }
+            drag_ = Drag::None;
+            if (onWindow) {
+                UpdateCursor(mouse->position().toPoint());
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (drag_ != Drag::None &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                drag_ = Drag::None;
+                return true;
+            }
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -78,8 +79,13 @@ class SkinFrame : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    enum class Drag { None, Move, Resize };
+
     void Relayout();
     Qt::Edges EdgesAt(QPoint position) const;
+    void UpdateCursor(QPoint position);
+    void StartDrag(Drag drag, QPoint globalPosition, Qt::Edges edges = {});
+    void DragTo(QPoint globalPosition);
 
     QWidget* window_;
     QWidget* caption_;
@@ -90,6 +96,10 @@ class SkinFrame : public QObject {
     QSize minimumClient_;
     int alpha_ = 255;
     QSize lastClientSize_;
+    Drag drag_ = Drag::None;
+    Qt::Edges dragEdges_;
+    QPoint dragStart_;
+    QRect dragGeometry_;
 };
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,6 +114,59 @@ TEST(SkinFrameTest, OnlyTheListedObjectsExist) {
     EXPECT_NE(frame.CaptionObject("close_button"), nullptr);
     EXPECT_EQ(frame.CaptionObject("preferences_button"), nullptr);
     EXPECT_EQ(frame.ClientSize(), QSize(354, 158));
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons held) {
+    const QPointF global = target->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Presses at `local` of `target`, drags by each step in turn (relative to the press point) and
+// releases.
+void Drag(QWidget* target, QPoint local, std::initializer_list<QPoint> steps) {
+    const QPoint pressGlobal = target->mapToGlobal(local);
+    SendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton);
+    for (const QPoint step : steps) {
+        SendMouse(target, QEvent::MouseMove, target->mapFromGlobal(pressGlobal + step),
+                  Qt::LeftButton);
+    }
+    SendMouse(target, QEvent::MouseButtonRelease,
+              target->mapFromGlobal(pressGlobal + *(steps.end() - 1)), Qt::NoButton);
+}
+
+TEST(SkinFrameTest, CaptionMovesAndBorderResizesWithinTheMinimum) {
+    QWidget window;
+    SkinFrame frame(&window);
+    frame.SetClientSize(400, 210);
+    window.move(50, 50);
+    window.show();
+
+    Drag(frame.Caption(), QPoint(60, 12), {QPoint(5, 5), QPoint(30, 20)});
+    EXPECT_EQ(window.pos(), QPoint(80, 70));
+    EXPECT_EQ(frame.ClientSize(), QSize(400, 210));
+
+    const QPoint bottomRight(window.width() - 1, window.height() - 1);
+    Drag(&window, bottomRight, {QPoint(100, 60)});
+    EXPECT_EQ(frame.ClientSize(), QSize(500, 270));
+    EXPECT_EQ(window.pos(), QPoint(80, 70));
+
+    Drag(&window, QPoint(window.width() - 1, window.height() - 1), {QPoint(-400, -300)});
+    EXPECT_EQ(frame.ClientSize(), QSize(400, 210));
+
+    // The left border keeps the right edge where it is.
+    Drag(&window, QPoint(1, window.height() / 2), {QPoint(50, 0)});
+    EXPECT_EQ(window.pos(), QPoint(80, 70));
+    Drag(&window, QPoint(1, window.height() / 2), {QPoint(-50, 0)});
+    EXPECT_EQ(window.pos(), QPoint(30, 70));
+    EXPECT_EQ(frame.ClientSize(), QSize(450, 210));
+
+    // A press inside the client area starts nothing.
+    Drag(frame.Client(), QPoint(100, 100), {QPoint(40, 40)});
+    EXPECT_EQ(window.pos(), QPoint(30, 70));
+    EXPECT_EQ(frame.ClientSize(), QSize(450, 210));
 }
 
 TEST(SkinFrameTest, WindowStateReturnsToNormal) {
