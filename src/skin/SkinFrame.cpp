@@ -25,9 +25,13 @@ QStringList SkinFrame::DefaultCaptionObjects() {
     return {"close_button", "minimize_button", "preferences_button"};
 }
 
-SkinFrame::SkinFrame(QWidget* window, const QStringList& captionObjects, QSize minimumClientSize)
+SkinFrame::SkinFrame(QWidget* window, const QStringList& captionObjects, QSize minimumClientSize,
+                     Style style)
     : QObject(window),
       window_(window),
+      style_(style),
+      border_(style == Style::Popup ? kPopupBorder : kBorder),
+      captionHeight_(style == Style::Popup ? 0 : kCaptionHeight),
       caption_(new QWidget(window)),
       title_(new QLabel(caption_)),
       client_(new QWidget(window)),
@@ -42,6 +46,7 @@ SkinFrame::SkinFrame(QWidget* window, const QStringList& captionObjects, QSize m
     caption_->setAttribute(Qt::WA_StyledBackground);
     SetSkinElement(caption_, "caption");
     caption_->installEventFilter(this);
+    caption_->setVisible(style_ == Style::Window);
 
     title_->setObjectName("SkinCaptionTitle");
     SetSkinElement(title_, "caption_title");
@@ -117,8 +122,8 @@ void SkinFrame::RefreshCustomObjects() {
 
 void SkinFrame::Relayout() {
     const QSize size = window_->size();
-    const int captionWidth = std::max(0, size.width() - 2 * kBorder);
-    caption_->setGeometry(kBorder, kBorder, captionWidth, kCaptionHeight);
+    const int captionWidth = std::max(0, size.width() - 2 * border_);
+    caption_->setGeometry(border_, border_, captionWidth, captionHeight_);
     int right = captionWidth - 2;
     for (const QString& id : objectOrder_) {
         QToolButton* button = objects_[id];
@@ -126,12 +131,12 @@ void SkinFrame::Relayout() {
             continue;
         }
         right -= kObjectWidth;
-        button->move(right, (kCaptionHeight - kObjectHeight) / 2);
+        button->move(right, (captionHeight_ - kObjectHeight) / 2);
         right -= 1;
     }
-    title_->setGeometry(4, 0, std::max(0, right - 6), kCaptionHeight);
+    title_->setGeometry(4, 0, std::max(0, right - 6), captionHeight_);
     const QSize clientSize = ClientSize().expandedTo(QSize(0, 0));
-    client_->setGeometry(kBorder, kBorder + kCaptionHeight, clientSize.width(),
+    client_->setGeometry(border_, border_ + captionHeight_, clientSize.width(),
                          clientSize.height());
     if (clientSize != lastClientSize_) {
         lastClientSize_ = clientSize;
@@ -141,6 +146,9 @@ void SkinFrame::Relayout() {
 
 Qt::Edges SkinFrame::EdgesAt(QPoint position) const {
     Qt::Edges edges;
+    if (style_ == Style::Popup) {
+        return edges;
+    }
     if (position.x() < kGrip) {
         edges |= Qt::LeftEdge;
     }

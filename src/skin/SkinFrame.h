@@ -32,15 +32,21 @@ class SkinFrame : public QObject {
     Q_OBJECT
 
   public:
+    // Window: a caption with the title and the caption objects, a 3-pixel border that resizes.
+    // Popup: a 1-pixel border only (the language pickers); it neither moves nor resizes.
+    enum class Style { Window, Popup };
+
     static constexpr int kBorder = 3;
     static constexpr int kCaptionHeight = 24;
+    static constexpr int kPopupBorder = 1;
     static constexpr QSize kDefaultMinimumClientSize{400, 210};
 
     // The caption objects of the translation window, right to left after the title.
     static QStringList DefaultCaptionObjects();
 
     explicit SkinFrame(QWidget* window, const QStringList& captionObjects = DefaultCaptionObjects(),
-                       QSize minimumClientSize = kDefaultMinimumClientSize);
+                       QSize minimumClientSize = kDefaultMinimumClientSize,
+                       Style style = Style::Window);
     ~SkinFrame() override;
 
     QWidget* Window() const { return window_; }
@@ -55,7 +61,9 @@ class SkinFrame : public QObject {
     QSize MinimumClientSize() const { return minimumClient_; }
     void SetMinimumClientSize(QSize size);
     // Frame thickness around the client area: window size = client size + FrameExtra().
-    static QSize FrameExtra() { return {2 * kBorder, 2 * kBorder + kCaptionHeight}; }
+    QSize FrameExtra() const { return {2 * border_, 2 * border_ + captionHeight_}; }
+    int Border() const { return border_; }
+    int CaptionHeight() const { return captionHeight_; }
 
     // Opacity 0 (invisible) to 255 (opaque); values outside are clamped.
     void SetAlphaBlendValue(int alpha);
@@ -88,6 +96,9 @@ class SkinFrame : public QObject {
     void DragTo(QPoint globalPosition);
 
     QWidget* window_;
+    Style style_;
+    int border_;
+    int captionHeight_;
     QWidget* caption_;
     QLabel* title_;
     QWidget* client_;

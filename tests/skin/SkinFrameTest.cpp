@@ -42,13 +42,13 @@ TEST(SkinFrameTest, ClientSizeKeepsTheMinimum) {
         frame.SetClientSize(c.asked);
         EXPECT_EQ(frame.ClientSize(), c.kept);
         EXPECT_EQ(frame.Client()->size(), c.kept);
-        EXPECT_EQ(window.size(), c.kept + SkinFrame::FrameExtra());
+        EXPECT_EQ(window.size(), c.kept + frame.FrameExtra());
     }
     ASSERT_EQ(resized.count(), 3);
     EXPECT_EQ(resized.last().at(0).toSize(), QSize(400, 5000));
     // A resize from outside (the user dragging the border) is bounded by the window too, and
     // lays the client out again.
-    EXPECT_EQ(window.minimumSize(), QSize(400, 210) + SkinFrame::FrameExtra());
+    EXPECT_EQ(window.minimumSize(), QSize(400, 210) + frame.FrameExtra());
     window.show();
     window.resize(QSize(10, 10));
     QApplication::processEvents();
@@ -167,6 +167,21 @@ TEST(SkinFrameTest, CaptionMovesAndBorderResizesWithinTheMinimum) {
     Drag(frame.Client(), QPoint(100, 100), {QPoint(40, 40)});
     EXPECT_EQ(window.pos(), QPoint(30, 70));
     EXPECT_EQ(frame.ClientSize(), QSize(450, 210));
+}
+
+TEST(SkinFrameTest, PopupStyleHasAThinBorderAndNoCaption) {
+    QWidget window;
+    SkinFrame frame(&window, {}, QSize(0, 0), SkinFrame::Style::Popup);
+    frame.SetClientSize(120, 60);
+    window.move(10, 10);
+    window.show();
+    EXPECT_EQ(window.size(), QSize(122, 62));
+    EXPECT_EQ(frame.Client()->geometry(), QRect(1, 1, 120, 60));
+    EXPECT_FALSE(frame.Caption()->isVisible());
+    // Neither its border nor anything else drags it.
+    Drag(&window, QPoint(0, 0), {QPoint(-30, -30)});
+    Drag(&window, QPoint(121, 61), {QPoint(30, 30)});
+    EXPECT_EQ(window.geometry(), QRect(10, 10, 122, 62));
 }
 
 TEST(SkinFrameTest, WindowStateReturnsToNormal) {
