@@ -33,11 +33,11 @@ void TPushThread::Execute() {
             e.downloading_ = !piece.empty();
         }
         if (piece.empty()) {
-            e.Sleep();
+            e.Sleep(e.pushNudged_);
             continue;
         }
         // At most six pieces wait while one plays.
-        while (e.RingCount > kMaxQueuedAhead && e.Sleep()) {
+        while (e.RingCount > kMaxQueuedAhead && e.Sleep(e.pushNudged_)) {
         }
         std::optional<std::string> audio;
         if (!e.DropDownload && !e.Terminated()) {
@@ -64,6 +64,7 @@ void TPushThread::Execute() {
         std::lock_guard lock(e.SpeechLock);
         if (!e.DropDownload) {  // checked again where a clear can't slip in between
             e.PushAudio(*audio);
+            e.Nudge(e.playNudged_);
         }
         e.downloading_ = false;
     }
@@ -76,7 +77,7 @@ void TPlayThread::Execute() {
             if (e.StopPending.exchange(false)) {
                 e.RaiseStop();
             }
-            e.Sleep();
+            e.Sleep(e.playNudged_);
             continue;
         }
         bool failed = false;
@@ -85,6 +86,7 @@ void TPlayThread::Execute() {
             if (!e.PopAudio()) {
                 continue;
             }
+            e.Nudge(e.pushNudged_);  // a slot is free
             e.PlayIdle = false;
             // A piece the audio engine refuses or can't start would never end: it fails
             // like an empty one.

@@ -78,12 +78,14 @@ bool TVaderiRuzo::GTAddText(std::u16string_view text, const std::string& newlang
         SpeechLang = newlang;
     }
     AppendPending(PendingText, text);
+    Nudge(pushNudged_);
     return true;
 }
 
 bool TVaderiRuzo::GTStopPlayText() {
     ClearSpeech();
     StopPending = true;
+    Nudge(playNudged_);
     return true;
 }
 
@@ -165,6 +167,7 @@ void TVaderiRuzo::PlaybackEnded() {
     if (RingCount == 0) {
         StopPending = true;
     }
+    Nudge(playNudged_);  // the next piece starts without waiting for the poll
 }
 
 void TVaderiRuzo::RaiseStop() {
@@ -198,9 +201,19 @@ std::string TVaderiRuzo::CurrentLang() {
     return SpeechLang;
 }
 
-bool TVaderiRuzo::Sleep() {
+bool TVaderiRuzo::Sleep(bool& nudged) {
     std::unique_lock lock(sleepMutex_);
-    return !wake_.wait_for(lock, kPollInterval, [this] { return terminated_.load(); });
+    wake_.wait_for(lock, kPollInterval, [&] { return terminated_ || nudged; });
+    nudged = false;
+    return !terminated_;
+}
+
+void TVaderiRuzo::Nudge(bool& nudged) {
+    {
+        std::lock_guard lock(sleepMutex_);
+        nudged = true;
+    }
+    wake_.notify_all();
 }
 
 }  // namespace ostrel

@@ -91,8 +91,10 @@ class TVaderiRuzo {
     void RaiseStop();
     void RaiseError(std::int32_t code);
     std::string CurrentLang();
-    // Waits one poll interval; false once the workers are told to finish.
-    bool Sleep();
+    // Waits one poll interval, or less when nudged; false once the workers are told to
+    // finish. Nudges only shorten the wait: every worker still polls.
+    bool Sleep(bool& nudged);
+    void Nudge(bool& nudged);
     bool Terminated() const { return terminated_; }
 
     SpeechServices services_;
@@ -121,6 +123,8 @@ class TVaderiRuzo {
     std::mutex sleepMutex_;
     std::condition_variable wake_;
     std::atomic<bool> terminated_{false};
+    bool pushNudged_ = false;  // guarded by sleepMutex_
+    bool playNudged_ = false;
     std::unique_ptr<TPushThread> pushThread_;
     std::unique_ptr<TPlayThread> playThread_;
 };
