@@ -1,0 +1,127 @@
+// Starting a translation and presenting its result: the translate button, the hand-over to
+// the worker, EndTrans with the window grown to fit, and the copy buttons.
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/OstrelMainUnit.h"
+#include "i18n/Messages.h"
+#include "platform/linux/CurlHttpClient.h"
+#include "translate/LangCatalogue.h"
+#include "translate/TranslateThread.h"
+#include "ui/Balloon.h"
+#include "ui/IconThread.h"
+#include "ui/MainLayout.h"
+
+namespace ostrel {
+
+struct TranslationParts {
+    TTranslateThread worker;
+};
+
+void TranslationPartsDeleter::operator()(TranslationParts* parts) const {
+    delete parts;
+}
+
+void TOstrelMainForm::CreateTranslationWorker() {
+    TranslationTransport transport;
+    transport.service = services_.service;
+    transport.makeClient =
+        services_.http ? services_.http : MakeCurlHttpClientFactory(services_.service);
+    translation_.reset(new TranslationParts{{invoker_, transport}});
+}
+
+void TOstrelMainForm::AttachTranslationWorker() {
+    translation_->worker.SetOnTransEnd(
+        [this](TTranslateThread&, const std::string& inLang, const std::string& outLang,
+               const std::string& outText,
+               int errorCode) { EndTrans(inLang, outLang, outText, errorCode); });
+}
+
+void TOstrelMainForm::TransButtonClick() {
+    StartTranslation();
+}
+
+void TOstrelMainForm::StartTranslation() {
+    if (!Connected.load()) {
+        ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)),
+                        MessageText(static_cast<int>(Msg::NoConnection)), kBalloonInformation, 10);
+        return;
+    }
+    if (TransBusy.load())
+        return;
+    if (bsSkinMemo1->toPlainText().isEmpty()) {
+        ShowTrayBalloon(MessageText(static_cast<int>(Msg::NoTextTitle)),
+                        MessageText(static_cast<int>(Msg::NoTextBody)), kBalloonInformation, 10);
+        return;
+    }
+    TransButton->setEnabled(false);
+    TransBusy.store(true);
+    IconThread->AnimateStart();
+    bsSkinMemo2->clear();
+    translation_->worker.Translate(CurFromLang, CurToLang,
+                                   bsSkinMemo1->toPlainText().toStdString());
+}
+
+void TOstrelMainForm::EndTrans(const std::string& inLang, const std::string& /*outLang*/,
+                               const std::string& outText, int errorCode) {
+    DetectedLang = inLang;
+    TransBusy.store(false);
+    // The service breaks lines with CR LF; the field's lines are LF.
+    bsSkinMemo2->setPlainText(QString::fromStdString(outText).replace("\r\n", "\n"));
+    IconThread->AnimateStop();
+    TransButton->setEnabled(true);
+    std::string name;
+    LangGenitive(inLang, name);
+    setWindowTitle(MessageText(static_cast<int>(Msg::TranslateFrom)) +
+                   QString::fromStdString(name));
+    // A failed request is a failure, not a result: say so, and don't pop up an empty window.
+    if (errorCode == 1) {
+        ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)),
+                        MessageText(static_cast<int>(Msg::NoConnection)), kBalloonInformation, 10);
+        if (!isVisible() && outText.empty())
+            return;
+    }
+    if (isVisible())
+        return;
+    SetAdvancedMode(false);
+    SetClientHeight(kMinClientHeight);
+    SetClientWidth(kMinClientWidth);
+    GrowToFit();
+    CenterOnScreen();
+    ZozeShow();
+}
+
+void TOstrelMainForm::GrowToFit() {
+    // Grows until the text fits with a line to spare, but never past the screen's available
+    // area: there the growth stops and the field scrolls.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize limit =
+        screen != nullptr ? screen->availableGeometry().size() : QSize(1 << 14, 1 << 14);
+    while (bsSkinMemo2->DisplayLineCount() >= VisibleLineCount(*bsSkinMemo2)) {
+        bool grew = false;
+        if (width() + kGrowWidth <= limit.width()) {
+            resize(width() + kGrowWidth, height());
+            FormResize();
+            grew = true;
+        }
+        if (height() + kGrowHeight <= limit.height()) {
+            resize(width(), height() + kGrowHeight);
+            FormResize();
+            grew = true;
+        }
+        if (!grew)
+            break;
+    }
+}
+
+void TOstrelMainForm::CopyOriginalClick() {
+    QGuiApplication::clipboard()->setText(bsSkinMemo1->toPlainText());
+}
+
+void TOstrelMainForm::CopyResultClick() {
+    QGuiApplication::clipboard()->setText(bsSkinMemo2->toPlainText());
+}
+
+}  // namespace ostrel

@@ -1,0 +1,107 @@
+// The main window's interface languages: switching, the texts the program composes, and the
+// language values the pickers load.
+#include <QAction>
+#include <QMenu>
+
+#include "app/MainFormSkin.h"
+#include "app/OstrelMainUnit.h"
+#include "i18n/ComposedTexts.h"
+#include "i18n/LangDispatcher.h"
+#include "i18n/Language.h"
+#include "i18n/Messages.h"
+#include "i18n/StringTables.h"
+#include "settings/uRegUtil.h"
+#include "translate/LangCatalogue.h"
+#include "ui/TrayIcon.h"
+#include "ui/TrayMenu.h"
+
+namespace ostrel {
+
+namespace {
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+int TOstrelMainForm::InterfaceLanguage() const {
+    return siLangDispatcher1->ActiveLanguage();
+}
+
+QString TOstrelMainForm::MessageText(int msg) const {
+    return Utf8(Message(static_cast<Msg>(msg), InterfaceLanguage()));
+}
+
+QString TOstrelMainForm::PlaceholderText() const {
+    return MessageText(static_cast<int>(Msg::Placeholder));
+}
+
+void TOstrelMainForm::RU1Click(int language) {
+    siLangDispatcher1->SetActiveLanguage(language);
+    RegWriteInteger("InterfaceLang", siLangDispatcher1->ActiveLanguage());
+    IconPopupMenu1->CheckLanguageItem(siLangDispatcher1->ActiveLanguage());
+}
+
+void TOstrelMainForm::siLang_OstrelMainFormLanguageChanging(int newLanguage, bool* allowChange) {
+    (void)allowChange;
+    ApplySkin(newLanguage);
+}
+
+void TOstrelMainForm::ApplySkin(int language) {
+    skin_->Apply(this, IconPopupMenu1 ? IconPopupMenu1->IconPopupMenu1 : nullptr, language);
+}
+
+void TOstrelMainForm::siLang_OstrelMainFormChangeLanguage() {
+    UpdateStrings();
+    // The language lists: the catalogue in the new language and the two language values.
+    BuildLangCatalogue(InterfaceLanguage() == kLangEnglish);
+    LoadLanguageValues();
+    UpdateLanguageLabels();
+    IconPopupMenu1->CheckLanguageItem(InterfaceLanguage());
+}
+
+void TOstrelMainForm::LoadLanguageValues() {
+    // A value of the wrong type reads as present and leaves the variable as it was.
+    if (!RegReadString("fromLng", CurFromLang))
+        CurFromLang.clear();
+    if (!RegReadString("toLng", CurToLang))
+        CurToLang = "ru";
+}
+
+void TOstrelMainForm::UpdateLanguageLabels() {
+    std::string from;
+    if (CurFromLang.empty()) {
+        from = std::string(Message(Msg::Autodetect, InterfaceLanguage()));
+    } else {
+        LangDisplayName(CurFromLang, from);
+    }
+    std::string to;
+    LangDisplayName(CurToLang, to);
+    InLang->setText(QString::fromStdString(from));
+    OutLang->setText(QString::fromStdString(to));
+    FormResize();
+}
+
+void TOstrelMainForm::LoadHotKeyPair() {
+    std::int32_t key1 = 162;  // Left Ctrl
+    std::int32_t key2 = 164;  // Left Alt
+    RegReadInteger("Key1", key1);
+    RegReadInteger("Key2", key2);
+    HotKey1.store(static_cast<std::uint8_t>(key1 & 0xFF));
+    HotKey2.store(static_cast<std::uint8_t>(key2 & 0xFF));
+    UpdateStrings();
+}
+
+void TOstrelMainForm::UpdateStrings() {
+    const int language = InterfaceLanguage();
+    for (std::string_view id : kEditMenuIds) {
+        editMenuCaptions_[std::string(id)] = siLang_OstrelMainForm->GetString(id);
+    }
+    const ComposedTexts texts = ComposeTexts(language, HotKey1.load(), HotKey2.load());
+    windowTitle_ = QString::fromStdString(texts.windowTitle);
+    aboutText_ = QString::fromStdString(texts.aboutText);
+    setWindowTitle(windowTitle_);
+    alreadyRunningText_ = QString::fromStdString(texts.alreadyRunningText);
+    TrayIcon1->SetHint(QString::fromStdString(texts.trayHint));
+}
+
+}  // namespace ostrel

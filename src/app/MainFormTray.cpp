@@ -1,0 +1,65 @@
+// The main window's side of the tray: creating the icon, its animation and the connectivity
+// watcher, the balloons, and what the menu asks of the window.
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+
+#include "app/MainFormSkin.h"
+#include "app/OstrelMainUnit.h"
+#include "i18n/LangDispatcher.h"
+#include "i18n/Messages.h"
+#include "skin/Skin.h"
+#include "skin/SkinMessageBox.h"
+#include "skin/WindowFont.h"
+#include "ui/ConnectionWatch.h"
+#include "ui/IconThread.h"
+#include "ui/TrayIcon.h"
+#include "ui/TrayMenu.h"
+
+namespace ostrel {
+
+void TOstrelMainForm::CreateTray() {
+    TrayIcon1 = std::make_unique<TTrayIcon>();
+    IconPopupMenu1 = std::make_unique<TIconPopupMenu>(*this);
+    TrayIcon1->SetMenu(IconPopupMenu1->IconPopupMenu1);
+    siLang_OstrelMainForm->AddRoot(IconPopupMenu1->IconPopupMenu1);
+    connect(TrayIcon1.get(), &TTrayIcon::TrayIcon1Click, this, [this] { TrayIcon1Click(); });
+    IconThread = std::make_unique<TIconThread>(invoker_, *TrayIcon1);
+    ConnectionWatch = std::make_unique<ConnectionWatchThread>(
+        Connected, *IconThread, ConnectionWatchThread::ForService(services_.service));
+}
+
+void TOstrelMainForm::ShowTrayBalloon(const QString& title, const QString& text, std::uint8_t kind,
+                                      int seconds) {
+    if (services_.startWatchers)
+        TrayIcon1->ShowTrayBalloon(title, text, kind, seconds);
+    emit BalloonShown(title, text, kind, seconds);
+}
+
+bool TOstrelMainForm::ClearBufChecked() const {
+    return IconPopupMenu1->ClearBuf->isChecked();
+}
+
+QMenu* TOstrelMainForm::PopupMenu() const {
+    return IconPopupMenu1->IconPopupMenu1;
+}
+
+void TOstrelMainForm::ShowEmptyTranslationWindow() {
+    bsSkinMemo2->clear();
+    SetAdvancedMode(true);
+    bsSkinMemo1->setPlainText(PlaceholderText());
+    CenterOnScreen();
+    ZozeShow();
+}
+
+void TOstrelMainForm::SetTextFieldsFontHeight(int pixels) {
+    for (MemoField* memo : {bsSkinMemo1, bsSkinMemo2}) {
+        memo->setFont(WindowFont(std::max(1, pixels)));
+    }
+}
+
+void TOstrelMainForm::ShowAboutBox(const QString& text) {
+    TrayMenuHost::ShowAboutBox(text);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,518 @@
+#include "app/OstrelMainUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QThread>
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/MainFormSkin.h"
+#include "i18n/LangDispatcher.h"
+#include "i18n/Language.h"
+#include "i18n/Messages.h"
+#include "platform/linux/UserSocket.h"
+#include "settings/uRegUtil.h"
+#include "skin/SkinFrame.h"
+#include "ui/ConnectionWatch.h"
+#include "ui/IconThread.h"
+#include "ui/MainLayout.h"
+#include "ui/TrayIcon.h"
+
+namespace ostrel {
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, int width, int height) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(width, height);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel* MakeLangLabel(QWidget* parent, const char* name, const char* caption, bool framed) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFixedHeight(25);
+    label->setFrameShape(framed ? QFrame::Box : QFrame::NoFrame);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+// The character a key press types, as the field's key handler sees it: Ctrl+A is 1,
+// Ctrl+C is 3; 0 for keys that type nothing (arrows, modifiers).
+int TypedCharacter(const QKeyEvent* event) {
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (control && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+        return event->key() - Qt::Key_A + 1;
+    }
+    switch (event->key()) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Delete:
+            return 127;
+        default:
+            break;
+    }
+    const QString text = event->text();
+    return text.isEmpty() ? 0 : text.at(0).unicode();
+}
+
+// Hands every key press of every window to the main window's OnShortCut once, before the
+// focused control sees it; it never consumes the key.
+class ApplicationKeyFilter : public QObject {
+  public:
+    explicit ApplicationKeyFilter(TOstrelMainForm* form) : QObject(form), form_(form) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QWidget* focus = QApplication::focusWidget();
+            // A key that isn't accepted travels up to the parents: count it at its receiver.
+            if (widget == focus || (focus == nullptr && widget->isWindow())) {
+                form_->OnShortCut(static_cast<QKeyEvent*>(event));
+            }
+        }
+        return false;
+    }
+
+  private:
+    TOstrelMainForm* form_;
+};
+
+}  // namespace
+
+TOstrelMainForm::TOstrelMainForm(MainFormServices services)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      services_(std::move(services)),
+      bsBusinessSkinForm1(new SkinFrame(this)),
+      client_(bsBusinessSkinForm1->Client()),
+      skin_(std::make_unique<MainFormSkin>()) {
+    setObjectName("TOstrelMainForm");
+    setWindowTitle("OstrelMainForm");
+    setAttribute(Qt::WA_StyledBackground, true);
+    client_->setObjectName("client");
+    BuildControls();
+
+    connect(bsBusinessSkinForm1, &SkinFrame::ActivateCustomObject, this,
+            [this](const QString& id, bool* visible) {
+                *visible = bsBusinessSkinForm1ActivateCustomObject(id);
+            });
+    connect(bsBusinessSkinForm1, &SkinFrame::MouseUpEvent, this,
+            [this](const QString& id) { bsBusinessSkinForm1MouseUpEvent(id, QCursor::pos()); });
+    connect(bsBusinessSkinForm1, &SkinFrame::ClientResized, this, [this] { FormResize(); });
+
+    siLangDispatcher1 = std::make_unique<LangDispatcher>();
+    siLang_OstrelMainForm =
+        std::make_unique<LangTable>(siLangDispatcher1.get(), MainFormTable(), MainFormStrings());
+    siLang_OstrelMainForm->AddRoot(this);
+    connect(siLang_OstrelMainForm.get(), &LangTable::LanguageChanging, this,
+            [this](int language, bool* allow) {
+                siLang_OstrelMainFormLanguageChanging(language, allow);
+            });
+    connect(siLang_OstrelMainForm.get(), &LangTable::LanguageChanged, this,
+            [this] { siLang_OstrelMainFormChangeLanguage(); });
+
+    CreateTray();
+
+    bsBusinessSkinForm1->SetClientSize(kMinClientWidth, kMinClientHeight);
+    FormResize();
+}
+
+TOstrelMainForm::~TOstrelMainForm() {
+    // Workers that call into this window are released and joined before it goes.
+    invoker_.Close();
+    if (qApp != nullptr && shortCutFilter_ != nullptr)
+        qApp->removeEventFilter(shortCutFilter_);
+    ConnectionWatch.reset();
+    capture_.reset();
+    speech_.reset();
+    translation_.reset();
+    IconThread.reset();
+}
+
+void TOstrelMainForm::BuildControls() {
+    QWidget* c = client_;
+    StandartButton = MakeButton(c, "StandartButton", 75, 25);
+    StandartButton->setCursor(Qt::PointingHandCursor);
+    StandartButton->setFocusPolicy(Qt::StrongFocus);
+    AdvanceButton = MakeButton(c, "AdvanceButton", 75, 25);
+    AdvanceButton->setCursor(Qt::PointingHandCursor);
+    AdvanceButton->hide();
+
+    bsSkinMemo1 = new MemoField(c);
+    bsSkinMemo1->setObjectName("bsSkinMemo1");
+    bsSkinScrollBar1 = new QScrollBar(Qt::Vertical, c);
+    bsSkinScrollBar1->setObjectName("bsSkinScrollBar1");
+    bsSkinScrollBar1->setFixedWidth(19);
+    bsSkinMemo1->BindScrollBar(bsSkinScrollBar1);
+
+    PlayOriginal = MakeButton(c, "PlayOriginal", 35, 26);
+    StopOriginal = MakeButton(c, "StopOriginal", 35, 26);
+    StopOriginal->hide();
+    CopyOriginal = MakeButton(c, "CopyOriginal", 31, 26);
+
+    InLang = MakeLangLabel(c, "InLang", "FromLang", false);
+    CangeLang = MakeButton(c, "CangeLang", 21, 16);
+    CangeLang->setCursor(Qt::PointingHandCursor);
+    OutLang = MakeLangLabel(c, "OutLang", "ToLang", true);
+
+    TransButton = MakeButton(c, "TransButton", 81, 25);
+    TransButton->setFocusPolicy(Qt::StrongFocus);
+
+    bsSkinMemo2 = new MemoField(c);
+    bsSkinMemo2->setObjectName("bsSkinMemo2");
+    bsSkinMemo2->setTabChangesFocus(true);
+    bsSkinMemo2->setAcceptDrops(false);
+    bsSkinScrollBar2 = new QScrollBar(Qt::Vertical, c);
+    bsSkinScrollBar2->setObjectName("bsSkinScrollBar2");
+    bsSkinScrollBar2->setFixedWidth(19);
+    bsSkinMemo2->BindScrollBar(bsSkinScrollBar2);
+
+    PlayResult = MakeButton(c, "PlayResult", 35, 26);
+    StopResult = MakeButton(c, "StopResult", 35, 26);
+    StopResult->hide();
+    CopyResult = MakeButton(c, "CopyResult", 31, 25);
+
+    // Russian hints of the design; the language table replaces them.
+    PlayOriginal->setToolTip("Прослушать исходный текст");
+    CopyOriginal->setToolTip("Скопировать исходный текст");
+    CangeLang->setToolTip("Поменять языки местами");
+    PlayResult->setToolTip("Прослушать перевод");
+    CopyResult->setToolTip("Скопировать перевод");
+
+    for (MemoField* memo : {bsSkinMemo1, bsSkinMemo2}) {
+        memo->installEventFilter(this);
+        memo->viewport()->installEventFilter(this);
+        memo->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    for (QLabel* label : {InLang, OutLang})
+        label->installEventFilter(this);
+
+    connect(StandartButton, &QPushButton::clicked, this, [this] { StandartButtonClick(); });
+    connect(AdvanceButton, &QPushButton::clicked, this, [this] { AdvanceButtonClick(); });
+    connect(TransButton, &QPushButton::clicked, this, [this] { TransButtonClick(); });
+    connect(CopyOriginal, &QPushButton::clicked, this, [this] { CopyOriginalClick(); });
+    connect(CopyResult, &QPushButton::clicked, this, [this] { CopyResultClick(); });
+    connect(PlayOriginal, &QPushButton::clicked, this, [this] { PlayOriginalClick(); });
+    connect(PlayResult, &QPushButton::clicked, this, [this] { PlayResultClick(); });
+    connect(StopOriginal, &QPushButton::clicked, this, [this] { StopOriginalClick(); });
+    connect(StopResult, &QPushButton::clicked, this, [this] { StopResultClick(); });
+}
+
+bool TOstrelMainForm::FormCreate() {
+    // 1. The stored interface language: texts, skin, language lists.
+    std::int32_t language = 1;
+    RegReadInteger("InterfaceLang", language);
+    language = NormalizeInterfaceLanguage(language);
+    if (language == siLangDispatcher1->ActiveLanguage()) {
+        siLangDispatcher1->SetActiveLanguage(language, /*force=*/true);
+        UpdateStrings();
+    } else {
+        siLangDispatcher1->SetActiveLanguage(language);
+    }
+    // 2. One key handler for the whole application.
+    if (shortCutFilter_ == nullptr) {
+        shortCutFilter_ = new ApplicationKeyFilter(this);
+        qApp->installEventFilter(shortCutFilter_);
+    }
+    // 3. The skin's minimum size.
+    SetClientHeight(kMinClientHeight);
+    SetClientWidth(kMinClientWidth);
+    // 4-7. Text size and the clipboard option.
+    std::int32_t fontSize = 11;
+    RegReadInteger("FontSize1", fontSize);
+    fontSize_ = fontSize;
+    bool clearBuf = false;
+    RegReadBool("ClearBuf1", clearBuf);
+    IconPopupMenu1->ClearBuf->setChecked(clearBuf);
+    SetTextFieldsFontHeight(fontSize_ + 3);
+    IconPopupMenu1->CheckFontSizeItem(fontSize_);
+    // 8-9.
+    CaptureInitFocusLock();
+    IconPopupMenu1->Autorun->setChecked(IsAutorun());
+    // 10-13. Watchers and the worker.
+    if (services_.startWatchers)
+        CaptureStartHotKeyWatcher();
+    if (services_.startWatchers)
+        IconThread->Start();
+    if (services_.startWatchers)
+        CaptureStartFocusThread();
+    CreateTranslationWorker();
+    if (services_.startWatchers)
+        ConnectionWatch->Start();
+    AttachTranslationWorker();
+    // 14-16. The mouse hook; failing to install it ends the program.
+    if (services_.startWatchers && !CaptureInstallMouseHook())
+        return false;
+    // 17.
+    SpeechAttachEvents();
+    if (services_.startWatchers)
+        TrayIcon1->Show(InterfaceLanguage(), std::cerr);
+    return true;
+}
+
+// --- Messages -----------------------------------------------------------------------------
+
+void TOstrelMainForm::PostMessage(const WindowMessage& message) {
+    QMetaObject::invokeMethod(
+        this, [this, message] { DispatchMessage(message); }, Qt::QueuedConnection);
+}
+
+WindowMessagePoster TOstrelMainForm::Poster() {
+    QPointer<TOstrelMainForm> self(this);
+    // QPointer is read on the posting thread; the queued call itself is dropped by Qt when
+    // the window is gone.
+    TOstrelMainForm* form = this;
+    return [form](const WindowMessage& message) { form->PostMessage(message); };
+}
+
+void TOstrelMainForm::DispatchMessage(const WindowMessage& message) {
+    switch (message.message) {
+        case WM_TRANSLATE:
+            WMtranslate(message);
+            break;
+        case WM_MOUSECLICK:
+            WMMauseClk(message);
+            break;
+        case WM_SECONDINSTANCE:
+            WMduble(message);
+            break;
+        default:
+            break;
+    }
+}
+
+void TOstrelMainForm::WMduble(const WindowMessage&) {
+    ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)), alreadyRunningText_,
+                    kBalloonInformation, 15);
+}
+
+// --- Layout -------------------------------------------------------------------------------
+
+int TOstrelMainForm::ClientWidth() const {
+    return bsBusinessSkinForm1->ClientSize().width();
+}
+int TOstrelMainForm::ClientHeight() const {
+    return bsBusinessSkinForm1->ClientSize().height();
+}
+
+void TOstrelMainForm::SetClientWidth(int w) {
+    bsBusinessSkinForm1->SetClientSize(w, ClientHeight());
+}
+
+void TOstrelMainForm::SetClientHeight(int h) {
+    bsBusinessSkinForm1->SetClientSize(ClientWidth(), h);
+}
+
+void TOstrelMainForm::SetAdvancedMode(bool value) {
+    FadvancedMode = value;
+    FormResize();
+}
+
+void TOstrelMainForm::FormResize() {
+    const int cw = ClientWidth();
+    const int ch = ClientHeight();
+    InLang->adjustSize();
+    OutLang->adjustSize();
+    for (const Placement& p : MainLayoutPass(cw, ch, FadvancedMode, InLang->width())) {
+        QWidget* w = client_->findChild<QWidget*>(
+            QString::fromLatin1(p.control.data(), p.control.size()), Qt::FindDirectChildrenOnly);
+        if (w == nullptr)
+            continue;
+        if (p.left || p.top)
+            w->move(p.left.value_or(w->x()), p.top.value_or(w->y()));
+        if (p.width || p.height) {
+            w->resize(std::max(0, p.width.value_or(w->width())),
+                      std::max(0, p.height.value_or(w->height())));
+        }
+        if (p.visible)
+            w->setVisible(*p.visible);
+    }
+}
+
+void TOstrelMainForm::CenterOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+// --- Showing and hiding -------------------------------------------------------------------
+
+int TOstrelMainForm::SkinOpacity() const {
+    return bsBusinessSkinForm1->AlphaBlendValue();
+}
+
+void TOstrelMainForm::SetSkinOpacity(int value) {
+    bsBusinessSkinForm1->SetAlphaBlendValue(value);
+    emit OpacityChanged(SkinOpacity());
+}
+
+void TOstrelMainForm::ZozeShow() {
+    SetSkinOpacity(kShownOpacity);
+    bsBusinessSkinForm1->SetWindowStateNormal();
+    // Setting a window flag re-creates (and hides) the window: only when it was lost.
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TOstrelMainForm::ZozeHide() {
+    // The language pickers come with a later part of the window; nothing to hide yet.
+    // The opacity is read afresh each step: a show in between restores it.
+    while (SkinOpacity() > 0) {
+        SetSkinOpacity(std::max(0, SkinOpacity() - kFadeStep));
+        QCoreApplication::processEvents();
+        QThread::msleep(kFadePauseMs);
+    }
+    hide();
+}
+
+// --- Keys, clicks, menus ------------------------------------------------------------------
+
+void TOstrelMainForm::StandartButtonClick() {
+    SetAdvancedMode(true);
+}
+void TOstrelMainForm::AdvanceButtonClick() {
+    SetAdvancedMode(false);
+}
+
+void TOstrelMainForm::bsSkinMemo1Click() {
+    if (bsSkinMemo1->toPlainText() == PlaceholderText())
+        bsSkinMemo1->clear();
+}
+
+bool TOstrelMainForm::bsSkinMemo1KeyPress(QKeyEvent* event) {
+    switch (TypedCharacter(event)) {
+        case 1:
+            bsSkinMemo1->selectAll();
+            return true;
+        case 3:
+            bsSkinMemo1->copy();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TOstrelMainForm::bsSkinMemo2KeyPress(QKeyEvent* event) {
+    const int ch = TypedCharacter(event);
+    if (ch == 1)
+        bsSkinMemo2->selectAll();
+    if (ch == 3)
+        bsSkinMemo2->copy();
+    // Every character is consumed, so nothing can be typed into the translation; keys that
+    // type nothing (arrows, page keys) still move the cursor. Tab and Escape go on.
+    return ch != 0 && ch != 9 && ch != 27;
+}
+
+void TOstrelMainForm::OnShortCut(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !FadvancedMode)
+        ZozeHide();
+}
+
+bool TOstrelMainForm::bsBusinessSkinForm1ActivateCustomObject(const QString&) {
+    return true;
+}
+
+void TOstrelMainForm::bsBusinessSkinForm1MouseUpEvent(const QString& idName, const QPoint& cursor) {
+    if (idName == "preferences_button") {
+        if (QMenu* menu = PopupMenu())
+            menu->popup(cursor + QPoint(5, 5));
+    } else if (idName == "minimize_button" || idName == "close_button") {
+        ZozeHide();
+    }
+}
+
+bool TOstrelMainForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == bsSkinMemo1)
+            return bsSkinMemo1KeyPress(key);
+        if (watched == bsSkinMemo2)
+            return bsSkinMemo2KeyPress(key);
+        return false;
+    }
+    if (watched == bsSkinMemo2 && type == QEvent::InputMethod)
+        return true;
+    if (type == QEvent::MouseButtonPress && watched == bsSkinMemo1->viewport()) {
+        bsSkinMemo1Click();
+        return false;
+    }
+    if (type == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (watched == bsSkinMemo1->viewport() || watched == bsSkinMemo1) {
+            ShowEditMenu(bsSkinMemo1, menuEvent->globalPos());
+            return true;
+        }
+        if (watched == bsSkinMemo2->viewport() || watched == bsSkinMemo2) {
+            ShowEditMenu(bsSkinMemo2, menuEvent->globalPos());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TOstrelMainForm::ShowEditMenu(MemoField* field, const QPoint& globalPos) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName("EditMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool hasSelection = field->textCursor().hasSelection();
+    auto add = [&](const char* id, bool enabled, auto action) {
+        QAction* item = menu->addAction(editMenuCaptions_[id]);
+        item->setObjectName(id);
+        item->setEnabled(enabled);
+        connect(item, &QAction::triggered, field, action);
+    };
+    add("strBS_EDIT_UNDO", field->document()->isUndoAvailable(), [field] { field->undo(); });
+    menu->addSeparator();
+    add("strBS_EDIT_CUT", hasSelection, [field] { field->cut(); });
+    add("strBS_EDIT_COPY", hasSelection, [field] { field->copy(); });
+    add("strBS_EDIT_PASTE", field->canPaste(), [field] { field->paste(); });
+    add("strBS_EDIT_DELETE", hasSelection, [field] { field->textCursor().removeSelectedText(); });
+    menu->addSeparator();
+    add("strBS_EDIT_SELECTALL", !field->document()->isEmpty(), [field] { field->selectAll(); });
+    menu->popup(globalPos);
+}
+
+void TOstrelMainForm::contextMenuEvent(QContextMenuEvent* event) {
+    if (QMenu* menu = PopupMenu())
+        menu->popup(event->globalPos());
+}
+
+void TOstrelMainForm::closeEvent(QCloseEvent* event) {
+    // Only the menu's exit command ends the program; the window manager's close hides.
+    event->ignore();
+    ZozeHide();
+}
+
+void TOstrelMainForm::CloseMainWindow() {
+    QApplication::quit();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,261 @@
+#pragma once
+
+// The main window TOstrelMainForm: the translation pop-up and small translator, owner of the
+// process-wide shared state and of the custom messages through which threads, the mouse
+// hook and a second process reach the main thread.
+//
+//   TOstrelMainForm form(services);
+//   if (!form.FormCreate()) return 1;       // the creation steps, in order
+//   form.PostMessage({WM_TRANSLATE, 2, 0});  // from any thread; handled later on this one
+//
+// Handlers of other subsystems live in companion files: MainFormCapture.cpp (triggers and
+// capture), MainFormSpeech.cpp (listen and stop buttons). Their state lives in their own
+// helper objects, CaptureParts and SpeechParts, which those files define.
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/HttpClient.h"
+#include "platform/ServiceConfig.h"
+#include "platform/WindowMessage.h"
+#include "platform/qt/QtMainThreadInvoker.h"
+#include "ui/MemoField.h"
+#include "ui/TrayMenu.h"
+
+class QMenu;
+
+namespace ostrel {
+
+class SkinFrame;
+class LangDispatcher;
+class LangTable;
+class TTrayIcon;
+class TIconPopupMenu;
+class TIconThread;
+class ConnectionWatchThread;
+class MainFormSkin;
+struct TranslationParts;
+struct TranslationPartsDeleter {
+    void operator()(TranslationParts* parts) const;
+};
+struct CaptureParts;
+struct SpeechParts;
+struct CapturePartsDeleter {
+    void operator()(CaptureParts* parts) const;
+};
+struct SpeechPartsDeleter {
+    void operator()(SpeechParts* parts) const;
+};
+
+// What the window needs from outside: where the service is and how to reach it. Tests
+// point these at loopback.
+struct MainFormServices {
+    ServiceConfig service = ServiceConfig::FromEnvironment();
+    HttpClientFactory http;  // empty: the libcurl client
+    // Threads that watch the desktop and the network (hotkey, focus, connectivity, tray
+    // animation) and the mouse hook; widget tests leave them off.
+    bool startWatchers = true;
+};
+
+inline constexpr int kShownOpacity = 250;
+inline constexpr int kFadeStep = 16;
+inline constexpr int kFadePauseMs = 10;
+inline constexpr int kGrowWidth = 40;  // outer size added per growth step
+inline constexpr int kGrowHeight = 20;
+
+class TOstrelMainForm : public QWidget, public TrayMenuHost {
+    Q_OBJECT
+
+  public:
+    explicit TOstrelMainForm(MainFormServices services = {});
+    ~TOstrelMainForm() override;
+
+    // Main-window creation: the steps in their order. False when the mouse hook could not
+    // be installed (the process then ends with exit code 1).
+    bool FormCreate();
+
+    // --- Shared state (one writer side each; read from other threads without a lock).
+    std::atomic<bool> TransBusy{false};
+    std::atomic<bool> Connected{false};
+    std::atomic<std::uint8_t> HotKey1{0};
+    std::atomic<std::uint8_t> HotKey2{0};
+    std::string CurFromLang = "ru";  // main thread only; "" means automatic detection
+    std::string CurToLang = "en";
+    std::string DetectedLang;
+
+    // Process start, step 6: what the hidden hotkey settings window's creation does, the
+    // hotkey pair ("Key1", "Key2", low 8 bits) loaded and the interface strings refreshed.
+    void LoadHotKeyPair();
+
+    // --- Messages.
+    // Queues a message to this window from any thread.
+    void PostMessage(const WindowMessage& message);
+    WindowMessagePoster Poster();
+    void WMtranslate(const WindowMessage& message);  // MainFormCapture.cpp
+    void WMMauseClk(const WindowMessage& message);   // MainFormCapture.cpp
+    void WMduble(const WindowMessage& message);
+
+    // --- Layout and modes.
+    bool AdvancedMode() const { return FadvancedMode; }
+    void SetAdvancedMode(bool value);
+    void FormResize();
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+    void CenterOnScreen();
+
+    // --- Showing and hiding.
+    void ZozeShow();
+    void ZozeHide();
+    int SkinOpacity() const;
+    void SetSkinOpacity(int value);
+
+    // --- Handlers of the window's own controls.
+    void StandartButtonClick();
+    void AdvanceButtonClick();
+    void bsSkinMemo1Click();
+    // Return true when the key is consumed.
+    bool bsSkinMemo1KeyPress(QKeyEvent* event);
+    bool bsSkinMemo2KeyPress(QKeyEvent* event);
+    // Application-wide key handler; never consumes.
+    void OnShortCut(QKeyEvent* event);
+    bool bsBusinessSkinForm1ActivateCustomObject(const QString& idName);
+    void bsBusinessSkinForm1MouseUpEvent(const QString& idName, const QPoint& cursor);
+    void TransButtonClick();
+    void CopyOriginalClick();
+    void CopyResultClick();
+
+    // --- Translation.
+    void StartTranslation();
+    void EndTrans(const std::string& inLang, const std::string& outLang, const std::string& outText,
+                  int errorCode);
+    // The growth loop of a hidden window's result: 40 x 20 per step until the translation
+    // fits with a line to spare, bounded by the screen's available area.
+    void GrowToFit();
+
+    // --- Tray, capture and speech hooks.
+    void TrayIcon1Click();     // MainFormCapture.cpp
+    void PlayOriginalClick();  // MainFormSpeech.cpp
+    void PlayResultClick();
+    void StopOriginalClick();
+    void StopResultClick();
+    void TelkStop();
+    void TelkError(int code);
+    // Process start (before the single-instance test) and program finalisation.
+    static void SpeechProgramStart();
+    static void SpeechProgramEnd();
+    // The balloon of the tray icon; kind 1 information, 3 error.
+    void ShowTrayBalloon(const QString& title, const QString& text, std::uint8_t kind, int seconds);
+    bool ClearBufChecked() const;
+    // The hotkey settings window is visible (it doesn't exist yet: never).
+    bool SettingFormVisible() const { return false; }
+
+    // --- Interface languages.
+    int InterfaceLanguage() const;
+    void RU1Click(int language) override;
+    void siLang_OstrelMainFormLanguageChanging(int newLanguage, bool* allowChange);
+    void siLang_OstrelMainFormChangeLanguage();
+    void UpdateStrings();
+    QString PlaceholderText() const;
+    // A message of the program's table in the active interface language.
+    QString MessageText(int msg) const;
+
+    // --- TrayMenuHost.
+    bool TranslationWindowVisible() const override { return isVisible(); }
+    void ShowEmptyTranslationWindow() override;
+    void SetTextFieldsFontHeight(int pixels) override;
+    QString AboutText() const override { return aboutText_; }
+    void ShowAboutBox(const QString& text) override;
+    QWidget* DialogParent() const override { return const_cast<TOstrelMainForm*>(this); }
+    void CloseMainWindow() override;
+
+    QString AlreadyRunningText() const { return alreadyRunningText_; }
+    QString WindowTitleText() const { return windowTitle_; }
+    QMenu* PopupMenu() const;
+    QtMainThreadInvoker& Invoker() { return invoker_; }
+    const MainFormServices& Services() const { return services_; }
+
+    // Controls, under their design names (also their object names).
+    QPushButton* StandartButton;
+    QPushButton* AdvanceButton;
+    MemoField* bsSkinMemo1;
+    QScrollBar* bsSkinScrollBar1;
+    QPushButton* PlayOriginal;
+    QPushButton* StopOriginal;
+    QPushButton* CopyOriginal;
+    QLabel* InLang;
+    QPushButton* CangeLang;
+    QLabel* OutLang;
+    QPushButton* TransButton;
+    MemoField* bsSkinMemo2;
+    QScrollBar* bsSkinScrollBar2;
+    QPushButton* PlayResult;
+    QPushButton* StopResult;
+    QPushButton* CopyResult;
+
+    // Non-visual members.
+    std::unique_ptr<LangDispatcher> siLangDispatcher1;
+    std::unique_ptr<LangTable> siLang_OstrelMainForm;
+    std::unique_ptr<TTrayIcon> TrayIcon1;
+    std::unique_ptr<TIconPopupMenu> IconPopupMenu1;
+    std::unique_ptr<TIconThread> IconThread;
+    std::unique_ptr<ConnectionWatchThread> ConnectionWatch;
+
+  signals:
+    // For observers (tests, the screenshot tool): every balloon and opacity change.
+    void BalloonShown(const QString& title, const QString& text, int kind, int seconds);
+    void OpacityChanged(int opacity);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildControls();
+    void DispatchMessage(const WindowMessage& message);
+    void ShowEditMenu(MemoField* field, const QPoint& globalPos);
+    void ApplySkin(int language);
+    void LoadLanguageValues();
+    void UpdateLanguageLabels();
+    // Translation worker: creation steps 11 (worker) and 13 (its completion event).
+    void CreateTranslationWorker();
+    void AttachTranslationWorker();
+    void CreateTray();
+    // Capture subsystem: creation steps 8, 10, 11 (focus thread) and 14-16.
+    void CaptureInitFocusLock();
+    void CaptureStartHotKeyWatcher();
+    void CaptureStartFocusThread();
+    bool CaptureInstallMouseHook();
+    // Speech subsystem: creation step 17.
+    void SpeechAttachEvents();
+
+    MainFormServices services_;
+    QtMainThreadInvoker invoker_;
+    SkinFrame* bsBusinessSkinForm1;
+    QObject* shortCutFilter_ = nullptr;
+    QWidget* client_;
+    std::unique_ptr<MainFormSkin> skin_;
+    bool FadvancedMode = false;
+    int fontSize_ = 11;
+    QString windowTitle_;
+    std::map<std::string, QString> editMenuCaptions_;
+    QString aboutText_;
+    QString alreadyRunningText_;
+    std::unique_ptr<TranslationParts, TranslationPartsDeleter> translation_;
+    std::unique_ptr<CaptureParts, CapturePartsDeleter> capture_;
+    std::unique_ptr<SpeechParts, SpeechPartsDeleter> speech_;
+};
+
+}  // namespace ostrel

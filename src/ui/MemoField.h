@@ -1,0 +1,40 @@
+#pragma once
+
+// A multi-line text field of the translation window: a plain text edit whose vertical scroll
+// bar is a separate, skinnable control standing over its right edge, and which can tell how
+// many display lines its text takes and how many it shows.
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRect>
+#include <QScrollBar>
+
+namespace ostrel {
+
+class MemoField : public QPlainTextEdit {
+    Q_OBJECT
+
+  public:
+    explicit MemoField(QWidget* parent = nullptr);
+
+    // Binds an outside scroll bar to the field (both directions) and keeps the text clear
+    // of it.
+    void BindScrollBar(QScrollBar* bar);
+
+    // The rectangle the text is laid out in, in viewport coordinates.
+    QRect FormattingRect() const;
+    // Lines of the text as displayed: paragraphs plus the lines word wrap makes. An empty
+    // text is one line.
+    int DisplayLineCount() const;
+
+  private:
+    void SyncBar();
+
+    QPointer<QScrollBar> bar_;
+};
+
+// Whole lines the field can show at its current size: the formatting rectangle's height over
+// the font's line height (height plus external leading), truncated.
+int VisibleLineCount(const MemoField& field);
+
+}  // namespace ostrel

@@ -1,0 +1,151 @@
+#include <QAction>
+#include <QMenu>
+
+#include "app/MainFormFixture.h"
+#include "app/MainFormSkin.h"
+#include "i18n/LangDispatcher.h"
+#include "settings/uRegUtil.h"
+#include "ui/TrayMenu.h"
+
+namespace ostrel::test {
+namespace {
+
+QAction* Item(TOstrelMainForm& form, const char* name) {
+    return form.PopupMenu()->findChild<QAction*>(name);
+}
+
+std::vector<QString> CheckedFontSizes(TOstrelMainForm& form) {
+    std::vector<QString> checked;
+    for (const char* name : {"fs9", "fs10", "fs11", "fs12", "fs13", "fs15", "fs17"}) {
+        QAction* item = Item(form, name);
+        if (item != nullptr && item->isChecked())
+            checked.push_back(name);
+    }
+    return checked;
+}
+
+TEST_F(MainFormTest, DefaultsWithNothingStored) {
+    TOstrelMainForm& form = Created();
+    EXPECT_EQ(form.InterfaceLanguage(), 1);
+    EXPECT_EQ(Item(form, "ShowForm")->text(), "Показать окно перевода");
+    EXPECT_EQ(form.bsSkinMemo1->font().pixelSize(), 14);
+    EXPECT_EQ(form.bsSkinMemo2->font().pixelSize(), 14);
+    EXPECT_EQ(CheckedFontSizes(form), std::vector<QString>{"fs11"});
+    EXPECT_FALSE(form.ClearBufChecked());
+    EXPECT_TRUE(Item(form, "RU1")->isChecked());
+    EXPECT_EQ(form.ClientWidth(), 400);
+    EXPECT_EQ(form.ClientHeight(), 210);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.AdvancedMode());
+    EXPECT_TRUE(form.windowTitle().startsWith("Ostrel v."));
+    // Nothing stored: the source is detected, the target is Russian.
+    EXPECT_EQ(form.CurFromLang, "");
+    EXPECT_EQ(form.CurToLang, "ru");
+    EXPECT_EQ(form.InLang->text(), "Автоопределение");
+    EXPECT_EQ(form.OutLang->text(), "Русский");
+    EXPECT_EQ(form.HotKey1.load(), 162);
+    EXPECT_EQ(form.HotKey2.load(), 164);
+}
+
+TEST_F(MainFormTest, StoredEnglishStartsInEnglishWithItsSkin) {
+    ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
+    ASSERT_TRUE(RegWriteString("fromLng", "de"));
+    ASSERT_TRUE(RegWriteString("toLng", "fr"));
+    TOstrelMainForm& form = Created();
+    EXPECT_EQ(form.InterfaceLanguage(), 2);
+    EXPECT_EQ(Item(form, "ShowForm")->text(), "Show window");
+    EXPECT_EQ(form.PlayOriginal->toolTip(), "Listen original text");
+    EXPECT_TRUE(Item(form, "ENEnglish1")->isChecked());
+    EXPECT_FALSE(Item(form, "RU1")->isChecked());
+    EXPECT_EQ(form.CurFromLang, "de");
+    EXPECT_EQ(form.CurToLang, "fr");
+    EXPECT_EQ(form.InLang->text(), "German");
+    EXPECT_EQ(form.OutLang->text(), "French");
+    EXPECT_EQ(form.AlreadyRunningText(),
+              "Ostrel translator already started. Select the text and click on the icon or "
+              "press Left Ctrl + Left Alt");
+    EXPECT_FALSE(form.styleSheet().isEmpty()) << "a skin is applied";
+}
+
+TEST_F(MainFormTest, FontSizeOutsideTheMenuChecksNoItem) {
+    ASSERT_TRUE(RegWriteInteger("FontSize1", 14));
+    TOstrelMainForm& form = Created();
+    EXPECT_EQ(form.bsSkinMemo1->font().pixelSize(), 17);
+    EXPECT_EQ(form.bsSkinMemo2->font().pixelSize(), 17);
+    EXPECT_TRUE(CheckedFontSizes(form).empty());
+}
+
+TEST_F(MainFormTest, StoredClearBufIsChecked) {
+    ASSERT_TRUE(RegWriteBool("ClearBuf1", true));
+    TOstrelMainForm& form = Created();
+    EXPECT_TRUE(form.ClearBufChecked());
+}
+
+TEST_F(MainFormTest, HotKeysKeepTheirLowEightBits) {
+    ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
+    ASSERT_TRUE(RegWriteInteger("Key1", 0x1A2));
+    ASSERT_TRUE(RegWriteInteger("Key2", 0x2A5));
+    TOstrelMainForm& form = Created();
+    EXPECT_EQ(form.HotKey1.load(), 0xA2);
+    EXPECT_EQ(form.HotKey2.load(), 0xA5);
+    EXPECT_TRUE(form.AlreadyRunningText().endsWith("Left Ctrl + Right Alt"))
+        << form.AlreadyRunningText().toStdString();
+}
+
+TEST_F(MainFormTest, HotKeysAreZeroUntilTheSettingsWindowStep) {
+    TOstrelMainForm& form = Form();
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_EQ(form.HotKey1.load(), 0);
+    EXPECT_EQ(form.HotKey2.load(), 0);
+}
+
+TEST_F(MainFormTest, ASecondStartShowsTheAlreadyRunningBalloon) {
+    ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
+    TOstrelMainForm& form = Created();
+    form.PostMessage({WM_SECONDINSTANCE, 0, 0});
+    EXPECT_TRUE(balloons_.empty()) << "posted messages are handled later, by the loop";
+    ASSERT_TRUE(WaitUntil([&] { return !balloons_.empty(); }));
+    EXPECT_EQ(balloons_[0].title, "Ostrel");
+    EXPECT_EQ(balloons_[0].text,
+              "Ostrel translator already started. Select the text and click on the icon or "
+              "press Left Ctrl + Left Alt");
+    EXPECT_EQ(balloons_[0].kind, 1);
+    EXPECT_EQ(balloons_[0].seconds, 15);
+}
+
+TEST_F(MainFormTest, MessagesFromOtherThreadsAreHandledOnTheMainThread) {
+    TOstrelMainForm& form = Created();
+    std::thread poster([poster = form.Poster()] { poster({WM_SECONDINSTANCE, 0, 0}); });
+    poster.join();
+    ASSERT_TRUE(WaitUntil([&] { return !balloons_.empty(); }));
+}
+
+TEST_F(MainFormTest, SwitchingTheLanguageChangesTextsSkinAndTitle) {
+    TOstrelMainForm& form = Created();
+    form.EndTrans("en", "ru", "x", 0);
+    ASSERT_TRUE(form.windowTitle().startsWith("Перевод с "));
+    const QString russianSheet = form.styleSheet();
+
+    form.RU1Click(2);
+    EXPECT_EQ(form.InterfaceLanguage(), 2);
+    std::int32_t stored = 0;
+    ASSERT_TRUE(RegReadInteger("InterfaceLang", stored));
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(Item(form, "_Exit")->text(), "Exit");
+    EXPECT_EQ(form.CopyResult->toolTip(), "Copy translation");
+    EXPECT_TRUE(form.windowTitle().startsWith("Ostrel v.")) << "the title returns";
+    EXPECT_NE(form.styleSheet(), russianSheet);
+    EXPECT_EQ(form.OutLang->text(), "Russian");
+    EXPECT_EQ(form.PlaceholderText(), "Enter text and press translate button");
+    EXPECT_TRUE(Item(form, "ENEnglish1")->isChecked());
+
+    form.RU1Click(1);
+    EXPECT_EQ(Item(form, "_Exit")->text(), "Выход");
+    EXPECT_EQ(form.CopyResult->toolTip(), "Скопировать перевод");
+    EXPECT_EQ(form.styleSheet(), russianSheet);
+    EXPECT_EQ(form.OutLang->text(), "Русский");
+    EXPECT_TRUE(Item(form, "RU1")->isChecked());
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/OstrelMainUnit.h"
+#include "support/FakeService.h"
+
+namespace ostrel::test {
+
+struct Balloon {
+    QString title, text;
+    int kind = 0;
+    int seconds = 0;
+};
+
+// Runs the event loop until the condition holds or the deadline passes.
+inline bool WaitUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > deadlineMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A main window with its settings in a private folder, its desktop watchers off and the
+// translation service at `serviceUrl` (nothing listens on the default).
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", config_.Path().c_str(), 1);
+    }
+    void TearDown() override { form_.reset(); }
+
+    TOstrelMainForm& Form(const std::string& serviceUrl = "http://127.0.0.1:9") {
+        if (!form_) {
+            MainFormServices services;
+            services.service.baseUrl = serviceUrl;
+            services.startWatchers = false;
+            form_ = std::make_unique<TOstrelMainForm>(services);
+            QObject::connect(
+                form_.get(), &TOstrelMainForm::BalloonShown,
+                [this](const QString& title, const QString& text, int kind, int seconds) {
+                    balloons_.push_back({title, text, kind, seconds});
+                });
+        }
+        return *form_;
+    }
+    TOstrelMainForm& Created(const std::string& serviceUrl = "http://127.0.0.1:9") {
+        TOstrelMainForm& form = Form(serviceUrl);
+        EXPECT_TRUE(form.FormCreate());
+        form.LoadHotKeyPair();
+        return form;
+    }
+
+    TempDir config_;
+    std::unique_ptr<TOstrelMainForm> form_;
+    std::vector<Balloon> balloons_;
+};
+
+}  // namespace ostrel::test
