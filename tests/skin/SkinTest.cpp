@@ -94,6 +94,12 @@ TEST(SkinTest, TranslateButtonWordsFollowTheSkinLanguage) {
     EXPECT_NE(russian, english);
     EXPECT_NE(russian, plain);
     EXPECT_NE(english, plain);
+    auto words = [](const char* skin) {
+        QFile file(Skin::Load(skin)->ElementFile("translate_button"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(words("ostrel2ru.skn").contains(">Перевести</text>"));
+    EXPECT_TRUE(words("ostrel2.skn").contains(">Translate</text>"));
     EXPECT_NE(Skin::Load("ostrel2ru.skn")->ElementImage("translate_button").toImage(),
               Skin::Load("ostrel2.skn")->ElementImage("translate_button").toImage());
 }
