@@ -68,20 +68,22 @@ const RegValue* RegDocument::Find(std::string_view keyPath, std::string_view nam
     return it == valueIndex_[k].end() ? nullptr : &keys_[k].values[it->second].value;
 }
 
-RegDocument::Key& RegDocument::AddKey(std::string_view keyPath) {
-    if (const std::ptrdiff_t k = IndexOf(keyPath); k >= 0) {
-        return keys_[k];
+size_t RegDocument::KeyPosition(std::string_view keyPath) {
+    const auto [it, added] = keyIndex_.emplace(FoldPath(keyPath), keys_.size());
+    if (added) {
+        keys_.push_back(Key{std::string(TrimTrailingBackslashes(keyPath)), {}});
+        valueIndex_.emplace_back();
     }
-    keys_.push_back(Key{std::string(TrimTrailingBackslashes(keyPath)), {}});
-    keyIndex_.emplace(FoldPath(keyPath), keys_.size() - 1);
-    valueIndex_.emplace_back();
-    return keys_.back();
+    return it->second;
 }
 
 bool RegDocument::Set(std::string_view keyPath, std::string_view name, RegValue value) {
-    Key& key = AddKey(keyPath);
-    auto& index = valueIndex_[IndexOf(keyPath)];
-    const auto [it, added] = index.emplace(Fold(name), key.values.size());
+    return SetAt(KeyPosition(keyPath), name, std::move(value));
+}
+
+bool RegDocument::SetAt(size_t keyPosition, std::string_view name, RegValue value) {
+    Key& key = keys_[keyPosition];
+    const auto [it, added] = valueIndex_[keyPosition].emplace(Fold(name), key.values.size());
     if (added) {
         key.values.push_back(Entry{std::string(name), std::move(value)});
         return true;

@@ -35,7 +35,10 @@ class RegDocument {
     // Stores the value, creating its key. False when the same value was already stored.
     bool Set(std::string_view keyPath, std::string_view name, RegValue value);
     // The key, created empty when missing.
-    Key& AddKey(std::string_view keyPath);
+    Key& AddKey(std::string_view keyPath) { return keys_[KeyPosition(keyPath)]; }
+    // Its position in Keys(), for storing many values into one key without a lookup each.
+    size_t KeyPosition(std::string_view keyPath);
+    bool SetAt(size_t keyPosition, std::string_view name, RegValue value);
     // Removes a key with all its subkeys, as a "[-path]" line of an import does.
     void RemoveKeyTree(std::string_view keyPath);
     void RemoveValue(std::string_view keyPath, std::string_view name);

@@ -156,9 +156,9 @@ class Parser {
         }
         if (remove) {
             document_.RemoveKeyTree(path);
-            currentKey_.clear();
+            currentKey_.reset();
         } else {
-            currentKey_ = document_.AddKey(path).path;
+            currentKey_ = document_.KeyPosition(path);
         }
         return true;
     }
@@ -185,7 +185,7 @@ class Parser {
     }
 
     bool ParseValueLine(std::string_view line) {
-        if (currentKey_.empty()) {
+        if (!currentKey_) {
             return Fail("value outside a key");
         }
         std::string name;
@@ -205,7 +205,7 @@ class Parser {
         line = TrimLeft(line.substr(1));
 
         if (line == "-") {
-            document_.RemoveValue(currentKey_, name);
+            document_.RemoveValue(document_.Keys()[*currentKey_].path, name);
             return true;
         }
         RegValue value;
@@ -231,7 +231,7 @@ class Parser {
         } else {
             return Fail("unknown value data");
         }
-        document_.Set(currentKey_, name, std::move(value));
+        document_.SetAt(*currentKey_, name, std::move(value));
         return true;
     }
 
@@ -283,7 +283,7 @@ class Parser {
     std::vector<std::string_view> lines_;
     size_t lineNo_ = 0;
     std::string error_;
-    std::string currentKey_;
+    std::optional<size_t> currentKey_;  // position of the key the value lines belong to
     RegDocument document_;
 };
 

@@ -174,7 +174,12 @@ std::optional<std::string> DecodeTextFile(std::string_view bytes) {
     if (starts("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     }
+    // Most of a settings file is ASCII: skip it quickly, validate the rest by sequence.
     for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         if (!NextUtf8(bytes, i)) {
             return std::nullopt;
         }
