@@ -1,0 +1,149 @@
+// The resident program as a user meets it, in the test desktop: a second start and the
+// translate-selection command reach the running instance.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include "harness/sni_watcher_launch.h"
+#include "settings/uRegUtil.h"
+#include "support/FakeService.h"
+
+namespace ostrel::test {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int deadlineMs = 15000) {
+    QDeadlineTimer deadline(deadlineMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// Runs the program with its settings and runtime folder in a private place.
+class ResidentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        chmod(home_.Path().c_str(), 0700);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.File("config")));
+        env_.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_.Path()));
+        env_.insert("OSTREL_SERVICE_URL", "http://127.0.0.1:9");
+        // English interface, stored the way the program stores it.
+        setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
+        ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
+    }
+    void TearDown() override {
+        if (first_.state() != QProcess::NotRunning) {
+            first_.terminate();
+            if (!first_.waitForFinished(5000)) {
+                first_.kill();
+                first_.waitForFinished(5000);
+            }
+        }
+    }
+
+    struct Result {
+        int exitCode = -1;
+        QByteArray out, err;
+    };
+    Result Run(const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(OSTREL_BINARY, args);
+        Result r;
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+    bool StartFirst() {
+        first_.setProcessEnvironment(env_);
+        first_.setProcessChannelMode(QProcess::ForwardedChannels);
+        first_.start(OSTREL_BINARY, {});
+        const QString socket = QString::fromStdString(home_.File("ostrel/TOstrelMainForm"));
+        return WaitFor([&] {
+                   return QFile::exists(socket) || first_.state() == QProcess::NotRunning;
+               }) &&
+               first_.state() == QProcess::Running;
+    }
+    TempDir home_;
+    QProcessEnvironment env_;
+    QProcess first_;
+};
+
+TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
+    SniWatcherLaunch watcher;
+    ASSERT_TRUE(watcher.Ready()) << watcher.Error();
+    QProcess monitor;
+    monitor.start("dbus-monitor",
+                  {"--session", "interface='org.freedesktop.Notifications',member='Notify'"});
+    ASSERT_TRUE(monitor.waitForStarted());
+    QByteArray seen;
+    // Becoming a monitor, dbus-monitor loses its own name: from then on it listens.
+    ASSERT_TRUE(WaitFor([&] {
+        seen += monitor.readAllStandardOutput();
+        return seen.contains("NameLost");
+    })) << seen.toStdString();
+
+    ASSERT_TRUE(StartFirst());
+    const Result second = Run({});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.out.isEmpty()) << second.out.toStdString();
+
+    const QByteArray text =
+        "Ostrel translator already started. Select the text and click on the icon or press "
+        "Left Ctrl + Left Alt";
+    ASSERT_TRUE(WaitFor([&] {
+        seen += monitor.readAllStandardOutput();
+        return seen.contains(text);
+    })) << seen.toStdString();
+    const qsizetype at = seen.indexOf(text);
+    const QByteArray before = seen.left(at);
+    EXPECT_TRUE(before.endsWith("string \"Ostrel\"\n   string \""))
+        << before.right(200).toStdString();
+    const QByteArray after = seen.mid(at);
+    EXPECT_TRUE(after.contains("int32 15000")) << after.left(600).toStdString();
+    monitor.kill();
+    monitor.waitForFinished();
+}
+
+TEST_F(ResidentTest, TranslateSelectionReachesTheRunningInstance) {
+    const Result none = Run({"--translate-selection"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("no running instance")) << none.err.toStdString();
+
+    ASSERT_TRUE(StartFirst());
+    const Result sent = Run({"--translate-selection"});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    // Nothing is selected in the test desktop: the window opens as a translator to type into.
+    EXPECT_TRUE(WaitFor([&] {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "^Ostrel v\\."});
+        search.waitForFinished(5000);
+        return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+    }));
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
