@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -11,8 +12,18 @@ namespace ostrel {
 // One format of a clipboard's content: the format's name (an X target such as
 // "UTF8_STRING", "text/html", "image/png") and its bytes.
 struct ClipboardFormat {
+    ClipboardFormat() = default;
+    ClipboardFormat(std::string formatName, std::string bytes, std::string dataType = {},
+                    int itemBits = 8)
+        : name(std::move(formatName)),
+          data(std::move(bytes)),
+          type(std::move(dataType)),
+          bits(itemBits) {}
+
     std::string name;
     std::string data;
+    std::string type;  // the type the data came as, when it differs from the name
+    int bits = 8;      // size of one item of the data: 8, 16 or 32 (32: 4 bytes each)
     bool operator==(const ClipboardFormat&) const = default;
 };
 

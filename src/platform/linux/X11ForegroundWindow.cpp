@@ -1,0 +1,86 @@
+#include "platform/linux/X11ForegroundWindow.h"
+
+#include <thread>
+
+#include "platform/linux/X11Connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace ostrel {
+
+X11ForegroundWindow::X11ForegroundWindow(std::chrono::milliseconds activationWait)
+    : display_(x11::OpenDisplay()), activationWait_(activationWait) {
+    activeAtom_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+}
+
+X11ForegroundWindow::~X11ForegroundWindow() {
+    x11::CloseDisplay(display_);
+}
+
+WindowId X11ForegroundWindow::Get() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    WindowId active = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), activeAtom_, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
+        active = *reinterpret_cast<Window*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return active;
+}
+
+bool X11ForegroundWindow::Set(WindowId window) {
+    if (window == 0) {
+        return false;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = activeAtom_;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // source: a pager, which window managers obey
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = 0;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+    const auto deadline = std::chrono::steady_clock::now() + activationWait_;
+    for (;;) {
+        if (Get() == window) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string X11ForegroundWindow::ClassOf(WindowId window) {
+    if (window == 0) {
+        return {};
+    }
+    XClassHint hint{};
+    if (XGetClassHint(display_, window, &hint) == 0) {
+        return {};
+    }
+    std::string result = hint.res_name != nullptr ? hint.res_name : "";
+    result += '\n';
+    result += hint.res_class != nullptr ? hint.res_class : "";
+    if (hint.res_name != nullptr) {
+        XFree(hint.res_name);
+    }
+    if (hint.res_class != nullptr) {
+        XFree(hint.res_class);
+    }
+    return result;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/ForegroundWindow.h"
+
+struct _XDisplay;
+
+namespace ostrel {
+
+// The active window after EWMH (_NET_ACTIVE_WINDOW), on a connection of its own.
+class X11ForegroundWindow final : public ForegroundWindow {
+  public:
+    explicit X11ForegroundWindow(std::chrono::milliseconds activationWait =
+                                     std::chrono::milliseconds(200));  // throws without display
+    ~X11ForegroundWindow() override;
+    X11ForegroundWindow(const X11ForegroundWindow&) = delete;
+    X11ForegroundWindow& operator=(const X11ForegroundWindow&) = delete;
+
+    WindowId Get() override;
+    bool Set(WindowId window) override;
+    std::string ClassOf(WindowId window) override;
+
+  private:
+    _XDisplay* display_;
+    std::chrono::milliseconds activationWait_;
+    unsigned long activeAtom_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/linux/X11Clipboard.h"
+#include "platform/x11_test_desk.h"
+
+namespace ostrel {
+namespace {
+
+using std::chrono::milliseconds;
+using testing::RunCommand;
+
+std::string Png(std::size_t size) {
+    std::string data("\x89PNG\r\n\x1a\n", 8);
+    for (std::size_t i = 0; data.size() < size; ++i) {
+        data += static_cast<char>((i * 131 + 7) % 256);  // every byte value, NULs included
+    }
+    return data;
+}
+
+// A user's clipboard of three formats, the image large enough to travel in pieces.
+ClipboardContent UserClipboard() {
+    return ClipboardContent{{{"UTF8_STRING", "before, with ümlauts"},
+                             {"text/html", "<b>before</b>"},
+                             {"image/png", Png(700 * 1024)}},
+                            {}};
+}
+
+std::map<std::string, std::string> ByName(const std::vector<ClipboardFormat>& formats) {
+    std::map<std::string, std::string> result;
+    for (const ClipboardFormat& f : formats) {
+        result[f.name] = f.data;
+    }
+    return result;
+}
+
+std::string XclipOut(const std::string& target, const std::string& selection = "clipboard") {
+    return RunCommand("xclip -o -selection " + selection + " -t '" + target + "' 2>/dev/null").out;
+}
+
+TEST(X11Clipboard, SavesEveryFormatOfAnotherOwnerAndServesItBackByteExact) {
+    X11Clipboard user;  // plays the program that owns the user's clipboard
+    X11Clipboard ours;
+    user.Own(UserClipboard());
+
+    const ClipboardContent saved = ours.Save(32u * 1024 * 1024);
+    EXPECT_TRUE(saved.skipped.empty());
+    EXPECT_EQ(ByName(saved.formats), ByName(UserClipboard().formats));
+
+    ours.Empty();
+    EXPECT_EQ(XclipOut("UTF8_STRING"), "") << "emptied";
+    EXPECT_EQ(ours.ReadText(Selection::Clipboard), "");
+
+    ours.Own(saved);
+    for (const ClipboardFormat& format : UserClipboard().formats) {
+        EXPECT_EQ(XclipOut(format.name), format.data) << format.name;
+    }
+    const std::string targets = XclipOut("TARGETS");
+    for (const char* name : {"TARGETS", "UTF8_STRING", "text/html", "image/png"}) {
+        EXPECT_NE(targets.find(name), std::string::npos) << name << " in " << targets;
+    }
+    EXPECT_EQ(ours.ReadText(Selection::Clipboard), "before, with ümlauts");
+    // Saving what we own ourselves needs no round trip and loses nothing.
+    EXPECT_EQ(ByName(ours.Save(32u * 1024 * 1024).formats), ByName(UserClipboard().formats));
+}
+
+TEST(X11Clipboard, FormatsOverTheBoundAreSkippedAndNamed) {
+    X11Clipboard user;
+    X11Clipboard ours;
+    user.Own(UserClipboard());
+    const ClipboardContent saved = ours.Save(100 * 1024);
+    EXPECT_EQ(saved.skipped, std::vector<std::string>{"image/png"});
+    EXPECT_EQ(ByName(saved.formats).count("text/html"), 1u);
+    EXPECT_EQ(ByName(saved.formats).count("image/png"), 0u);
+}
+
+TEST(X11Clipboard, ReadsTextFromOtherProgramsAndFollowsTheOwner) {
+    X11Clipboard ours;
+    ours.Empty();
+    const std::uint64_t mark = ours.OwnerChanges();
+    EXPECT_FALSE(ours.WaitOwnerChange(mark, milliseconds(50)));
+
+    ASSERT_EQ(
+        RunCommand("printf 'from xclip' | xclip -selection clipboard -i >/dev/null 2>&1").status,
+        0);
+    EXPECT_TRUE(ours.WaitOwnerChange(mark, milliseconds(5000)));
+    EXPECT_EQ(ours.ReadText(Selection::Clipboard), "from xclip");
+
+    ASSERT_EQ(
+        RunCommand("printf 'selected words' | xclip -selection primary -i >/dev/null 2>&1").status,
+        0);
+    EXPECT_EQ(ours.ReadText(Selection::Primary), "selected words");
+
+    // A program that offers only Latin-1 STRING.
+    X11Clipboard old;
+    old.Own(ClipboardContent{{{"STRING", "caf\xe9"}}, {}});
+    EXPECT_EQ(ours.ReadText(Selection::Clipboard), "caf\xc3\xa9");
+}
+
+TEST(X11Clipboard, AnotherOwnerTakesTheClipboardAway) {
+    X11Clipboard ours;
+    ours.Own(ClipboardContent{{{"UTF8_STRING", "ours"}}, {}});
+    EXPECT_EQ(XclipOut("UTF8_STRING"), "ours");
+    const std::uint64_t mark = ours.OwnerChanges();
+    ASSERT_EQ(RunCommand("printf 'theirs' | xclip -selection clipboard -i >/dev/null 2>&1").status,
+              0);
+    ASSERT_TRUE(ours.WaitOwnerChange(mark, milliseconds(5000)));
+    EXPECT_EQ(ours.ReadText(Selection::Clipboard), "theirs");
+    EXPECT_EQ(ByName(ours.Save(1024).formats).count("UTF8_STRING"), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel
