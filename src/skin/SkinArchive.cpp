@@ -145,12 +145,25 @@ class Walker {
                 why = "the data of " + path + " runs past the end of the file";
                 return false;
             }
-            const bool compressed = (flags & (kFlagCompressed | kFlagCompressedZstd)) != 0;
-            if (compressed && size < 4) {
-                why = "the compressed data of " + path + " is too short";
+            if (flags & kFlagCompressedZstd) {
+                why = path + " is packed with zstd; only zlib is accepted";
                 return false;
             }
-            out.push_back({path, compressed, size});
+            const bool compressed = (flags & kFlagCompressed) != 0;
+            std::uint32_t unpacked = size;
+            if (compressed) {
+                if (size < 4) {
+                    why = "the compressed data of " + path + " is too short";
+                    return false;
+                }
+                unpacked = r_.U32(dataAt + 4);
+            }
+            unpackedTotal_ += unpacked;
+            if (unpacked > kMaxSkinEntryBytes || unpackedTotal_ > kMaxSkinUnpackedBytes) {
+                why = path + " unpacks to more than a skin may hold";
+                return false;
+            }
+            out.push_back({path, compressed, size, dataAt + 4, unpacked});
         }
         return true;
     }
@@ -161,6 +174,7 @@ class Walker {
     std::uint64_t names_;
     std::uint64_t data_;
     std::unordered_set<std::uint64_t> visited_{0};
+    std::uint64_t unpackedTotal_ = 0;
 };
 
 }  // namespace

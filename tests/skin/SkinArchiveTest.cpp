@@ -96,6 +96,24 @@ TEST(SkinArchiveTest, SurvivesEveryByteFlipped) {
     }
 }
 
+// Qt allocates what a compressed entry says it unpacks to; a damaged size must be caught here.
+TEST(SkinArchiveTest, RejectsEntriesThatClaimHugeSizes) {
+    const auto good = ReadBundle("PopUpskin.skn");
+    const auto entries = ReadSkinArchive(good);
+    ASSERT_TRUE(entries.has_value());
+    const SkinArchiveEntry& first = entries->front();
+    ASSERT_TRUE(first.compressed);
+    EXPECT_GT(first.unpackedSize, 0u);
+    EXPECT_LT(first.unpackedSize, 100000u);
+    for (const std::uint32_t claimed : {kMaxSkinEntryBytes + 1, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        auto bytes = good;
+        PutU32(bytes, first.storedAt, claimed);
+        std::string why;
+        EXPECT_FALSE(ReadSkinArchive(bytes, &why).has_value()) << claimed;
+        EXPECT_NE(why.find(first.path), std::string::npos) << why;
+    }
+}
+
 TEST(SkinArchiveTest, RejectsAFolderThatContainsItself) {
     auto bytes = ReadBundle("PopUpskin.skn");
     ASSERT_FALSE(bytes.empty());
