@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -46,7 +47,8 @@ class EventLog {
     std::vector<Event> events_;
 };
 
-// Answers from a script, in order, and remembers each request's languages and text.
+// Answers from a script, in order, and remembers each request's address and body. Requests
+// from a chosen one on can be held until the test releases them.
 class ScriptedService {
   public:
     struct Seen {
@@ -56,6 +58,19 @@ class ScriptedService {
     std::vector<Seen> Requests() {
         std::lock_guard<std::mutex> guard(lock_);
         return seen_;
+    }
+    void HoldFrom(std::size_t index) {
+        std::lock_guard<std::mutex> guard(lock_);
+        holdFrom_ = index;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> guard(lock_);
+        holdFrom_ = SIZE_MAX;
+        changed_.notify_all();
+    }
+    bool WaitSeen(std::size_t count) {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, 10s, [&] { return seen_.size() >= count; });
     }
     TranslationTransport Transport() {
         TranslationTransport transport;
@@ -69,8 +84,11 @@ class ScriptedService {
       public:
         explicit Client(ScriptedService& owner) : owner_(owner) {}
         HttpResponse Send(const HttpRequest& request) override {
-            std::lock_guard<std::mutex> guard(owner_.lock_);
+            std::unique_lock<std::mutex> guard(owner_.lock_);
+            const std::size_t index = owner_.seen_.size();
             owner_.seen_.push_back({request.url, request.body});
+            owner_.changed_.notify_all();
+            owner_.changed_.wait(guard, [&] { return index < owner_.holdFrom_; });
             HttpResponse response;
             if (owner_.answers_.empty()) {
                 response.error = "no answer scripted";
@@ -90,8 +108,10 @@ class ScriptedService {
     };
 
     std::mutex lock_;
+    std::condition_variable changed_;
     std::deque<std::string> answers_;
     std::vector<Seen> seen_;
+    std::size_t holdFrom_ = SIZE_MAX;
 };
 
 std::string Answer(const std::string& translation, const std::string& reported) {
@@ -196,18 +216,24 @@ TEST_F(WorkerFixture, EmptyResultOfAFailedRequestRetriesOnlyForEmptyText) {
 
 TEST_F(WorkerFixture, WithoutAnEventJobsStillRun) {
     service.Answer(Answer("Hallo", "en"));
+    service.Answer(Answer("Welt", "en"));
+    service.HoldFrom(1);
     TTranslateThread worker(invoker, service.Transport());
+    struct ReleaseOnExit {  // a failed assertion must not leave the worker held
+        ScriptedService& held;
+        ~ReleaseOnExit() { held.Release(); }
+    } release{service};
     worker.Translate("", "de", "Hello");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (service.Requests().empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    // a later job with an event shows the first one ran and the worker waited again
-    Listen(worker);
+    ASSERT_TRUE(service.WaitSeen(1));
     worker.Translate("", "de", "World");
+    // the second request starts only after the first job has ended without an event
+    ASSERT_TRUE(service.WaitSeen(2));
+    Listen(worker);
+    service.Release();
     ASSERT_TRUE(log.WaitFor(1));
-    EXPECT_EQ(service.Requests().size(), 2u);
-    EXPECT_EQ(log.Events().size(), 1u);
+    const auto events = log.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].outtext, "Welt");
 }
 
 TEST_F(WorkerFixture, JobPostedFromTheCompletionEventRuns) {
