@@ -1,12 +1,88 @@
+#include <istream>
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "cli/SpeakArgs.h"
+#include "cli/SpeakSteps.h"
+#include "platform/linux/CurlHttpClient.h"
+#include "settings/uRegUtil.h"
+#include "speech/Segmentation.h"
+#include "speech/Utf16.h"
 
 namespace ostrel::cli {
+namespace {
 
-int RunSpeak(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream& err) {
-    err << "ostrel speak: not available yet\n";
-    return 1;
+// A text to speak from standard input beyond this is a mistake (hours of speech).
+constexpr std::size_t kMaxInputBytes = 1u << 20;
+
+bool ReadInput(std::istream& in, std::string& text) {
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxInputBytes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string StoredTargetLanguage() {
+    std::string lang = "ru";  // the program's default target language
+    RegReadString("toLng", lang);
+    return lang;
+}
+
+}  // namespace
+
+int RunSpeak(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+             std::ostream& err) {
+    std::string error;
+    const std::optional<SpeakArgs> parsed = ParseSpeakArgs(args, error);
+    if (!parsed) {
+        err << "ostrel speak: " << error << "\n" << UsageText();
+        return 2;
+    }
+    if (parsed->help) {
+        out << UsageText();
+        return 0;
+    }
+
+    std::string utf8;
+    if (parsed->words.empty()) {
+        if (!ReadInput(in, utf8)) {
+            err << "ostrel speak: the text on standard input is longer than "
+                << kMaxInputBytes / 1024 << " KiB\n";
+            return 2;
+        }
+    } else {
+        for (const auto& word : parsed->words) {
+            utf8 += (utf8.empty() ? "" : " ") + word;
+        }
+    }
+
+    SpeakJob job;
+    job.text = Utf8ToUtf16(utf8);
+    // A text of line breaks is not blank but leaves nothing to say once normalised.
+    std::u16string normalised;
+    if (!IsBlankText(job.text)) {
+        AppendPending(normalised, job.text);
+    }
+    if (normalised.empty()) {
+        err << "Nothing to speak\n";
+        return 2;
+    }
+    job.lang = parsed->lang ? *parsed->lang : StoredTargetLanguage();
+    if (job.lang.empty()) {
+        err << SpeechErrorText(1, job.lang) << "\n";
+        return 2;
+    }
+    job.service = ServiceConfig::FromEnvironment();
+    job.http = MakeCurlHttpClientFactory(job.service);
+
+    if (parsed->output) {
+        return SpeakToFile(job, *parsed->output, out, err);
+    }
+    return SpeakAloud(job, err);
 }
 
 }  // namespace ostrel::cli
