@@ -1,5 +1,6 @@
 #include "skin/Skin.h"
 
+#include <QAbstractButton>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +209,15 @@ void ApplySkin(QWidget* window, const Skin* skin) {
         return;
     }
     AssignSkinElements(window);
+    // Caption objects are drawn by the skin; without one they show plain words instead, so the
+    // window can still be closed.
+    QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        const QString plain = PlainCaptionText(SkinElementOf(button));
+        if (!plain.isEmpty()) {
+            button->setText(skin ? QString() : plain);
+        }
+    }
     window->setStyleSheet(skin ? skin->StyleSheet() : QString());
 }
 

@@ -68,6 +68,19 @@ void AssignSkinElements(QWidget* root) {
     }
 }
 
+QString PlainCaptionText(const QString& element) {
+    if (element == QLatin1String("close_button")) {
+        return QStringLiteral("\u00D7");
+    }
+    if (element == QLatin1String("minimize_button")) {
+        return QStringLiteral("\u2013");
+    }
+    if (element == QLatin1String("preferences_button")) {
+        return QStringLiteral("\u2261");
+    }
+    return {};
+}
+
 QStringList RequiredSkinElements(const QString& skinFile) {
     if (skinFile == QLatin1String("PopUpskin.skn")) {
         return {"frame", "label", "label_marked", "label_sel", "label_marksel"};

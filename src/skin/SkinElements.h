@@ -28,6 +28,10 @@ QString DefaultSkinElement(const QString& objectName);
 // element by object name.
 void AssignSkinElements(QWidget* root);
 
+// The words a caption object shows when no skin draws it ("×" for the close object); empty
+// for other elements.
+QString PlainCaptionText(const QString& element);
+
 // Element names each skin must hold an image for.
 QStringList RequiredSkinElements(const QString& skinFile);
 

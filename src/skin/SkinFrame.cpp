@@ -64,6 +64,7 @@ SkinFrame::SkinFrame(QWidget* window, const QStringList& captionObjects, QSize m
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(true);
         button->setFixedSize(kObjectWidth, kObjectHeight);
+        button->setText(PlainCaptionText(id));
         connect(button, &QToolButton::clicked, this, [this, id] { emit MouseUpEvent(id); });
         objects_[id] = button;
     }

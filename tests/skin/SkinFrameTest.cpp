@@ -107,6 +107,20 @@ TEST(SkinFrameTest, CaptionObjectsAskedOnShowAndReportedOnRelease) {
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
 }
 
+TEST(SkinFrameTest, CaptionObjectsShowWordsOnlyWithoutASkin) {
+    QWidget window;
+    SkinFrame frame(&window);
+    QToolButton* close = frame.CaptionObject("close_button");
+    EXPECT_EQ(close->text(), "\u00D7");
+    ApplySkin(&window, Skin::Load("ostrel2.skn").get());
+    EXPECT_TRUE(close->text().isEmpty());
+    EXPECT_TRUE(frame.CaptionObject("minimize_button")->text().isEmpty());
+    ApplySkin(&window, nullptr);
+    EXPECT_EQ(close->text(), "\u00D7");
+    EXPECT_EQ(frame.CaptionObject("minimize_button")->text(), "\u2013");
+    EXPECT_FALSE(frame.CaptionObject("preferences_button")->text().isEmpty());
+}
+
 TEST(SkinFrameTest, OnlyTheListedObjectsExist) {
     QWidget window;
     SkinFrame frame(&window, {"close_button"}, QSize(354, 158));
