@@ -1,6 +1,7 @@
 #include "settings/AtomicFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,24 @@ std::string TempNameFor(const std::string& path, unsigned attempt) {
            std::to_string(attempt);
 }
 
+// The file a chain of symbolic links ends at, even when that file does not exist yet.
+std::string FollowLinks(std::string path) {
+    for (int depth = 0; depth < 16; ++depth) {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) {
+            return path;
+        }
+        std::string link(buffer, static_cast<size_t>(n));
+        if (link.front() != '/') {
+            const size_t slash = path.find_last_of('/');
+            link = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + link;
+        }
+        path = std::move(link);
+    }
+    return path;
+}
+
 }  // namespace
 
 BoundedRead ReadBoundedFile(const std::string& path, size_t maxBytes) {
@@ -101,10 +120,12 @@ BoundedRead ReadBoundedFile(const std::string& path, size_t maxBytes) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::optional<mode_t> keepMode) {
+    // A symlinked file (dotfiles kept elsewhere) is replaced at its target, so the link stays.
+    const std::string target = FollowLinks(path);
     std::string temp;
     int raw = -1;
     for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temp = TempNameFor(path, attempt);
+        temp = TempNameFor(target, attempt);
         raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (raw < 0 && errno != EEXIST) {
             return false;
@@ -116,7 +137,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
     Fd fd(raw);
     const bool ok = (!keepMode || ::fchmod(fd.get(), *keepMode) == 0) &&
                     WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.Close() &&
-                    ::rename(temp.c_str(), path.c_str()) == 0;
+                    ::rename(temp.c_str(), target.c_str()) == 0;
     // No fsync of the folder after the rename: a crash then keeps the old file or the new
     // one, both whole, and settings need no more than that.
     if (!ok) {
@@ -145,7 +166,11 @@ bool MakeDirectories(const std::string& path) {
 
 std::string MoveAside(const std::string& path, const std::string& suffix) {
     for (int n = 0; n < 1000; ++n) {
-        std::string target = path + suffix + (n == 0 ? "" : "-" + std::to_string(n));
+        std::string target = path + suffix;
+        if (n > 0) {
+            target += '-';
+            target += std::to_string(n);
+        }
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             return target;
         }

@@ -106,6 +106,22 @@ TEST(RegistryStore, KeepsWhatElseTheFileHolds) {
     EXPECT_TRUE(Backups(home.RegistryFile()).empty());
 }
 
+TEST(RegistryStore, WritesThroughASymlinkedFile) {
+    test::ConfigHome home;
+    fs::create_directories(home.Path() + "/dotfiles");
+    fs::create_directories(home.Path() + "/ostrel");
+    const std::string real = home.Path() + "/dotfiles/registry.reg";
+    fs::create_symlink(real, home.RegistryFile());
+    RegistryStore store;
+    ASSERT_TRUE(store.WriteString(kKey, "toLng", "ru"));
+    ASSERT_TRUE(store.WriteString(kKey, "fromLng", "en"));
+    EXPECT_TRUE(fs::is_symlink(home.RegistryFile()));
+    const auto doc = ParseRegFile(ReadWholeFile(real));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Find("HKEY_CURRENT_USER\\Software\\OstrelRu", "toLng")->AsString(), "ru");
+    EXPECT_EQ(store.Read(kKey, "fromLng"), RegValue::String("en"));
+}
+
 TEST(RegistryStore, DamagedFileReadsMissingAndIsKeptAsBackupOnFirstWrite) {
     const std::string valid =
         "Windows Registry Editor Version 5.00\n\n"
@@ -221,6 +237,15 @@ TEST(RegistryStore, RefusesNamesTheFileCannotCarry) {
     EXPECT_EQ(store.Read(kKey, "text")->AsString(), "two\nlines \"q\" \\");
 }
 
+// "p<process>-<index>", built by appends (GCC 12 at -O3 warns falsely on "p" + std::string).
+std::string ValueName(int process, int index) {
+    std::string name = "p";
+    name += std::to_string(process);
+    name += '-';
+    name += std::to_string(index);
+    return name;
+}
+
 TEST(RegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
     // The lock is under test, not the disk: on tmpfs the flush before each rename is free,
     // where on a disk 2000 serialised flushes alone take half a minute.
@@ -244,8 +269,8 @@ TEST(RegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
             int failures = 0;
             RegistryStore store;
             for (int i = 0; i < kPerProcess; ++i) {
-                const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i);
-                failures += store.WriteDword(kKey, name, static_cast<std::uint32_t>(i)) ? 0 : 1;
+                failures +=
+                    store.WriteDword(kKey, ValueName(p, i), static_cast<std::uint32_t>(i)) ? 0 : 1;
             }
             ::_exit(failures == 0 ? 0 : 1);
         }
@@ -260,8 +285,8 @@ TEST(RegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
     int missing = 0;
     for (int p = 0; p < 2; ++p) {
         for (int i = 0; i < kPerProcess; ++i) {
-            const RegValue* value = doc->Find("HKEY_CURRENT_USER\\Software\\OstrelRu",
-                                              "p" + std::to_string(p) + "-" + std::to_string(i));
+            const RegValue* value =
+                doc->Find("HKEY_CURRENT_USER\\Software\\OstrelRu", ValueName(p, i));
             missing +=
                 (value != nullptr && value->AsDword() == static_cast<std::uint32_t>(i)) ? 0 : 1;
         }
