@@ -1,37 +1,157 @@
 // Triggers and capture on the main window: the translate request (WM_TRANSLATE), the click
 // history (WM_MOUSECLICK), the tray icon's click, and the watchers and hook that main-window
-// creation starts. State of its own belongs in CaptureParts.
+// creation starts.
+#include "app/MainFormCapture.h"
+
+#include <exception>
+#include <iostream>
+#include <thread>
+
 #include "app/OstrelMainUnit.h"
+#include "capture/FocusThread.h"
+#include "capture/HotKeyWatcher.h"
+#include "capture/MouseHookProc.h"
+#include "capture/SelectionCapture.h"
 #include "i18n/Messages.h"
+#include "platform/linux/X11Clipboard.h"
+#include "platform/linux/X11ForegroundWindow.h"
+#include "platform/linux/X11KeyState.h"
+#include "platform/linux/X11KeySynth.h"
+#include "platform/linux/X11MouseHook.h"
 #include "ui/MainLayout.h"
 
 namespace ostrel {
+namespace {
 
-struct CaptureParts {};
+CaptureServicesFactory& Factory() {
+    static CaptureServicesFactory factory;
+    return factory;
+}
+
+CaptureServices X11Services() {
+    CaptureServices services;
+    services.keys = std::make_unique<X11KeyState>();
+    services.synth = std::make_unique<X11KeySynth>();
+    services.foreground = std::make_unique<X11ForegroundWindow>();
+    services.clipboard = std::make_unique<X11Clipboard>();
+    return services;
+}
+
+}  // namespace
+
+void SetCaptureServicesFactory(CaptureServicesFactory factory) {
+    Factory() = std::move(factory);
+}
+
+struct CaptureParts {
+    capture::FocusHistory history;  // FocusList and FocusLock
+    std::unique_ptr<capture::HotKeyWatcher> watcher;
+    std::unique_ptr<capture::TfocusThread> focusThread;
+    std::unique_ptr<MouseHook> mouseHook;  // the installed hook
+    bool servicesTried = false;
+    CaptureServices services;
+    std::unique_ptr<capture::SelectionCapture> selection;
+
+    // The capture's desktop, made once; nullptr when there is none (no X display).
+    capture::SelectionCapture* Selection() {
+        if (!servicesTried) {
+            servicesTried = true;
+            try {
+                services = Factory() ? Factory()() : X11Services();
+                selection = std::make_unique<capture::SelectionCapture>(
+                    capture::CaptureDesk{*services.keys, *services.synth, *services.foreground,
+                                         *services.clipboard, services.sleep},
+                    history);
+            } catch (const std::exception& error) {
+                std::cerr << "ostrel: the selection can't be captured: " << error.what() << "\n";
+            }
+        }
+        return selection.get();
+    }
+};
 
 void CapturePartsDeleter::operator()(CaptureParts* parts) const {
     delete parts;
 }
 
-// Creation step 8: the lock of the foreground-window history.
-void TOstrelMainForm::CaptureInitFocusLock() {}
+// Creation step 8: FocusList and FocusLock live in the capture's parts.
+void TOstrelMainForm::CaptureInitFocusLock() {
+    if (!capture_) {
+        capture_.reset(new CaptureParts);
+    }
+}
 
-// Creation step 10: the hotkey watcher. It may post WM_TRANSLATE through Poster() while
-// !TransBusy and !SettingFormVisible(); HotKey1/HotKey2 hold the chord.
-void TOstrelMainForm::CaptureStartHotKeyWatcher() {}
+// Creation step 10: the hotkey watcher, on a connection of its own.
+void TOstrelMainForm::CaptureStartHotKeyWatcher() {
+    CaptureInitFocusLock();
+    std::unique_ptr<KeyState> keys;
+    try {
+        keys = std::make_unique<X11KeyState>();
+    } catch (const std::exception& error) {
+        std::cerr << "ostrel: the hotkey can't be watched: " << error.what() << "\n";
+        return;
+    }
+    capture::HotKeyWatcherHooks hooks;
+    hooks.hotKey1 = [this] { return HotKey1.load(); };
+    hooks.hotKey2 = [this] { return HotKey2.load(); };
+    hooks.transBusy = [this] { return TransBusy.load(); };
+    // Read from the watcher's thread: the window answers from a flag, not from a widget.
+    hooks.settingsVisible = [this] { return SettingFormVisible(); };
+    hooks.postTranslate = [post = Poster()] { post({WM_TRANSLATE, 2, 0}); };
+    capture_->watcher = std::make_unique<capture::HotKeyWatcher>(std::move(keys), hooks);
+}
 
-// Creation step 11 (between the tray animation and the translation worker): TfocusThread.
-void TOstrelMainForm::CaptureStartFocusThread() {}
+// Creation step 11: TfocusThread, on a connection of its own.
+void TOstrelMainForm::CaptureStartFocusThread() {
+    CaptureInitFocusLock();
+    try {
+        capture_->focusThread = std::make_unique<capture::TfocusThread>(
+            capture_->history, std::make_unique<X11ForegroundWindow>());
+    } catch (const std::exception& error) {
+        std::cerr << "ostrel: recent windows can't be followed: " << error.what() << "\n";
+    }
+}
 
-// Creation steps 14-16: installs the mouse hook; false ends the program with exit code 1.
+// InstMHook: every left-button release of the desktop reaches WMMauseClk as WM_MOUSECLICK.
+static bool InstMHook(CaptureParts& parts, const WindowMessagePoster& post) {
+    auto hook = std::make_unique<X11MouseHook>();
+    if (!hook->Install([post](WindowId active, int x, int y) {
+            post(capture::MouseHookProc(active, x, y));
+        })) {
+        return false;
+    }
+    parts.mouseHook = std::move(hook);
+    return true;
+}
+
+// Creation steps 14-16: false ends the program with exit code 1.
 bool TOstrelMainForm::CaptureInstallMouseHook() {
+    CaptureInitFocusLock();
+    if (!InstMHook(*capture_, Poster())) {
+        std::cerr << "ostrel: the mouse hook can't be installed (the X server needs the "
+                     "XInputExtension 2)\n";
+        return false;
+    }
     return true;
 }
 
 void TOstrelMainForm::WMtranslate(const WindowMessage&) {
     hide();
-    const QString text;  // nothing is captured yet
-    bsSkinMemo1->setPlainText(text);
+    CaptureInitFocusLock();
+    std::string text;
+    if (capture::SelectionCapture* selection = capture_->Selection()) {
+        // The copy must reach the application the user was in, not this window: wait until
+        // the window manager has moved the focus away from it.
+        ForegroundWindow& foreground = *capture_->services.foreground;
+        const WindowId self = testAttribute(Qt::WA_WState_Created) ? winId() : 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (self != 0 && foreground.Get() == self &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        text = selection->GetSelectedText(ClearBufChecked());
+    }
+    bsSkinMemo1->setPlainText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     bsSkinMemo2->clear();
     if (!bsSkinMemo1->toPlainText().isEmpty()) {
         StartTranslation();
@@ -45,7 +165,10 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
     ZozeShow();
 }
 
-void TOstrelMainForm::WMMauseClk(const WindowMessage&) {}
+void TOstrelMainForm::WMMauseClk(const WindowMessage& message) {
+    CaptureInitFocusLock();
+    capture::RecordClick(capture_->history, message.wParam, message.lParam);
+}
 
 void TOstrelMainForm::TrayIcon1Click() {
     PostMessage({WM_TRANSLATE, 1, 0});
