@@ -183,6 +183,7 @@ void TOstrelMainForm::BuildControls() {
     bsSkinMemo2 = new MemoField(c);
     bsSkinMemo2->setObjectName("bsSkinMemo2");
     bsSkinMemo2->setTabChangesFocus(true);
+    bsSkinMemo2->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
     bsSkinMemo2->setAcceptDrops(false);
     bsSkinScrollBar2 = new QScrollBar(Qt::Vertical, c);
     bsSkinScrollBar2->setObjectName("bsSkinScrollBar2");

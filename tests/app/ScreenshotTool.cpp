@@ -1,0 +1,137 @@
+// Takes the screenshots of the translation window and the menu in the test desktop: both
+// skins, both layouts, a long translation grown to fit. The translations come from the fake
+// web service through the real worker.
+//
+//   tests/harness/x-session -- build/tests/app/ostrel_screenshots docs/screenshots
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/OstrelMainUnit.h"
+#include "settings/uRegUtil.h"
+#include "skin/WindowFont.h"
+#include "support/FakeService.h"
+
+namespace {
+
+using ostrel::TOstrelMainForm;
+using ostrel::test::FakeService;
+
+void Settle(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+bool Grab(QWidget* window, const QString& file) {
+    Settle(400);
+    const int code =
+        QProcess::execute("import", {"-window", QString::number(window->winId()), file});
+    std::cout << (code == 0 ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+    return code == 0;
+}
+
+void Answer(FakeService& service, const std::string& translation, const std::string& from) {
+    service.Reset();
+    std::string escaped;
+    for (char c : translation) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '"' || c == '\\') {
+            escaped += '\\';
+            escaped += c;
+        } else {
+            escaped += c;
+        }
+    }
+    service.Script("/translate_a/single",
+                   {{200, "application/json; charset=UTF-8",
+                     "[[[\"" + escaped + "\",\"x\",null,null,1]],null,\"" + from + "\"]"}});
+}
+
+bool Translate(TOstrelMainForm& form, const QString& text) {
+    form.bsSkinMemo1->setPlainText(text);
+    form.StartTranslation();
+    QDeadlineTimer deadline(15000);
+    while (form.TransBusy && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return !form.TransBusy;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setFont(ostrel::WindowFont(11));
+    if (argc < 2) {
+        std::cerr << "usage: ostrel_screenshots OUTPUT-FOLDER\n";
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+    ostrel::test::TempDir home;
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    FakeService service;
+
+    const std::string longText =
+        "Переводчик показывает перевод в небольшом окне поверх всех остальных окон. Окно "
+        "растёт шаг за шагом, пока весь текст не поместится, а затем встаёт в центр экрана. "
+        "Если текст длиннее, чем помещается на экране, окно перестаёт расти и в поле "
+        "перевода появляется полоса прокрутки. Нажмите Esc, чтобы окно плавно исчезло, или "
+        "переключитесь в расширенный режим, чтобы ввести свой текст, выбрать языки и "
+        "прослушать исходный текст или перевод.\n\nТекст можно выделить в любой программе: "
+        "выделите его мышью и нажмите левые Ctrl и Alt вместе или щёлкните по значку в "
+        "области уведомлений. Перевод появится здесь же, а исходный текст останется в "
+        "расширенном режиме, где его можно поправить и перевести снова.";
+
+    bool ok = true;
+    for (int language : {1, 2}) {
+        ostrel::RegWriteInteger("InterfaceLang", language);
+        const QString tag = language == 1 ? "ru" : "en";
+        ostrel::MainFormServices services;
+        services.service.baseUrl = service.BaseUrl();
+        services.startWatchers = false;
+        TOstrelMainForm form(services);
+        if (!form.FormCreate())
+            return 1;
+        form.LoadHotKeyPair();
+        form.Connected = true;
+
+        // The small translator, after a translation typed in.
+        Answer(service, "Сегодня прекрасная погода, не правда ли?", "en");
+        form.ShowEmptyTranslationWindow();
+        ok &= Translate(form, "The weather is lovely today, isn't it?");
+        ok &= Grab(&form, out + "/window-advanced-" + tag + ".png");
+
+        // The pop-up of a short translation.
+        form.hide();
+        Answer(service, "Привет, мир!", "en");
+        ok &= Translate(form, "Hello, world!");
+        ok &= Grab(&form, out + "/window-standard-" + tag + ".png");
+
+        // A long translation, grown to fit.
+        form.hide();
+        Answer(service, longText, "en");
+        ok &= Translate(form, "A long text");
+        ok &= Grab(&form, out + "/window-long-" + tag + ".png");
+
+        // The menu, opened from the caption's preferences object.
+        form.bsBusinessSkinForm1MouseUpEvent("preferences_button",
+                                             form.geometry().topLeft() + QPoint(300, 10));
+        Settle(300);
+        ok &= Grab(form.PopupMenu(), out + "/menu-" + tag + ".png");
+        form.PopupMenu()->hide();
+        form.hide();
+    }
+    return ok ? 0 : 1;
+}
