@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture/HotKeyWatcher.h"
+#include "capture/SelectionCapture.h"
+#include "platform/linux/X11Clipboard.h"
+#include "platform/linux/X11ForegroundWindow.h"
+#include "platform/linux/X11KeyState.h"
+#include "platform/linux/X11KeySynth.h"
+#include "platform/x11_test_desk.h"
+#include "support/FakeService.h"
+
+namespace ostrel::capture {
+namespace {
+
+using ostrel::testing::RunCommand;
+using ostrel::testing::WaitUntil;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A program of the test desktop started in the background and stopped by its PID.
+class Program {
+  public:
+    explicit Program(const std::string& command) {
+        pid_ = std::stoi(RunCommand(command + " >/dev/null 2>&1 & echo $!").out);
+    }
+    ~Program() {
+        kill(pid_, SIGTERM);
+        WaitUntil([&] { return kill(pid_, 0) != 0; }, std::chrono::seconds(5));
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+  private:
+    int pid_;
+};
+
+// An editor window with some text, selected or not, found by its title.
+struct Editor {
+    Editor(const std::string& title, const std::string& text, bool select, const std::string& log)
+        : program(std::string(CAPTURE_TEST_EDITOR) + " '" + title + "' '" + text + "' " +
+                  (select ? "1 " : "0 ") + log) {
+        const auto found = RunCommand("xdotool search --sync --name '^" + title + "$' | head -1");
+        id = std::stoul(found.out.empty() ? "0" : found.out);
+    }
+    Program program;
+    WindowId id = 0;
+};
+
+std::string Png(std::size_t size) {
+    std::string data("\x89PNG\r\n\x1a\n", 8);
+    for (std::size_t i = 0; data.size() < size; ++i) {
+        data += static_cast<char>((i * 131 + 7) % 256);
+    }
+    return data;
+}
+
+class CaptureX11Test : public ::testing::Test {
+  protected:
+    CaptureX11Test()
+        : capture_(CaptureDesk{keys_, synth_, foreground_, clipboard_, {}}, history_) {}
+
+    void TearDown() override { ostrel::testing::ReleaseAllInput(); }
+
+    std::string Log(const std::string& name) { return dir_.Path() + "/" + name + ".log"; }
+
+    // The user's clipboard: three formats held by another program.
+    void FillUserClipboard() {
+        user_ = std::make_unique<X11Clipboard>();
+        user_->Own(ClipboardContent{{{"UTF8_STRING", "the user's text"},
+                                     {"text/html", "<i>the user's text</i>"},
+                                     {"image/png", Png(400 * 1024)}},
+                                    {}});
+    }
+
+    void ExpectUserClipboardBack() {
+        EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t UTF8_STRING").out,
+                  "the user's text");
+        EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t text/html").out,
+                  "<i>the user's text</i>");
+        EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t image/png").out, Png(400 * 1024));
+    }
+
+    ostrel::test::TempDir dir_;
+    X11KeyState keys_;
+    X11KeySynth synth_;
+    X11ForegroundWindow foreground_;
+    X11Clipboard clipboard_;
+    FocusHistory history_;
+    SelectionCapture capture_;
+    std::unique_ptr<X11Clipboard> user_;
+};
+
+TEST_F(CaptureX11Test, SelectionOfARealEditorComesBackAndTheClipboardIsAsBefore) {
+    Editor editor("capture-editor", "Hello from the editor", true, Log("editor"));
+    ASSERT_NE(editor.id, 0u);
+    ASSERT_TRUE(foreground_.Set(editor.id));
+    FillUserClipboard();
+
+    EXPECT_EQ(capture_.GetSelectedText(false), "Hello from the editor");
+    EXPECT_EQ(capture_.Passes(), 1);
+    EXPECT_TRUE(capture_.SkippedFormats().empty());
+    ExpectUserClipboardBack();
+
+    // With ClearBuf checked the copied selection stays.
+    EXPECT_EQ(capture_.GetSelectedText(true), "Hello from the editor");
+    EXPECT_TRUE(WaitUntil(
+        [] { return RunCommand("xclip -o -selection clipboard").out == "Hello from the editor"; }));
+    EXPECT_EQ(Slurp(Log("editor")), "ctrl+c\nctrl+c\n");
+}
+
+TEST_F(CaptureX11Test, NothingSelectedTriesThreeLiveWindowsInFourPasses) {
+    Editor first("capture-first", "no selection", false, Log("first"));
+    Editor second("capture-second", "no selection", false, Log("second"));
+    Editor third("capture-third", "no selection", false, Log("third"));
+    Editor front("capture-front", "no selection", false, Log("front"));
+    ASSERT_TRUE(foreground_.Set(front.id));
+    FocusPass(history_, first.id, MonotonicDays());
+    FocusPass(history_, second.id, MonotonicDays());
+    FocusPass(history_, third.id, MonotonicDays());
+    FillUserClipboard();
+
+    EXPECT_EQ(capture_.GetSelectedText(false), "");
+    EXPECT_EQ(capture_.Passes(), 4);
+    for (const char* name : {"front", "first", "second", "third"}) {
+        EXPECT_EQ(Slurp(Log(name)), "ctrl+c\n") << name;
+    }
+    EXPECT_EQ(foreground_.Get(), first.id) << "the last window tried stays in front";
+    ExpectUserClipboardBack();
+}
+
+TEST_F(CaptureX11Test, ATerminalGetsNoCtrlC) {
+    const std::string log = Log("terminal");
+    const std::string ready = Log("ready");
+    Program xterm("xterm -T capture-terminal -e sh -c 'trap \"echo INT >> " + log +
+                  "\" INT; echo ready > " + ready + "; while :; do sleep 0.05; done'");
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(ready) == "ready\n"; }));
+    const auto found = RunCommand("xdotool search --sync --name '^capture-terminal$' | head -1");
+    const WindowId terminal = std::stoul(found.out);
+    ASSERT_TRUE(foreground_.Set(terminal));
+    // What the user selected in the terminal is in PRIMARY.
+    ASSERT_EQ(
+        RunCommand("printf 'ls -l /tmp' | xclip -selection primary -i >/dev/null 2>&1").status, 0);
+
+    EXPECT_EQ(capture_.GetSelectedText(false), "ls -l /tmp");
+    // A Ctrl+C sent now shows that the terminal would have told one apart.
+    ASSERT_EQ(RunCommand("xdotool key ctrl+c").status, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !Slurp(log).empty(); }));
+    EXPECT_EQ(Slurp(log), "INT\n") << "the capture sent the terminal a Ctrl+C";
+}
+
+TEST_F(CaptureX11Test, ChordPressedWithXdotoolPostsOnceAndNotWhileBusy) {
+    std::atomic<int> posts{0};
+    std::atomic<int> polls{0};
+    std::atomic<bool> busy{false};
+    HotKeyWatcherHooks hooks;
+    hooks.hotKey1 = [] { return std::uint8_t{162}; };
+    hooks.hotKey2 = [&] {
+        ++polls;
+        return std::uint8_t{164};
+    };
+    hooks.transBusy = [&] { return busy.load(); };
+    hooks.settingsVisible = [] { return false; };
+    hooks.postTranslate = [&] { ++posts; };
+    HotKeyWatcher watcher(std::make_unique<X11KeyState>(), hooks);
+    auto waitPolls = [&](int count) {
+        const int target = polls.load() + count;
+        ASSERT_TRUE(WaitUntil([&] { return polls.load() >= target; }));
+    };
+
+    RunCommand("xdotool keydown Control_L keydown Alt_L");
+    waitPolls(3);
+    RunCommand("xdotool keyup Alt_L keyup Control_L");
+    ASSERT_TRUE(WaitUntil([&] { return posts.load() == 1; }));
+    waitPolls(3);
+    EXPECT_EQ(posts.load(), 1);
+
+    busy = true;
+    RunCommand("xdotool keydown Control_L keydown Alt_L");
+    waitPolls(3);
+    RunCommand("xdotool keyup Alt_L keyup Control_L");
+    waitPolls(3);
+    busy = false;
+    waitPolls(3);
+    EXPECT_EQ(posts.load(), 1);
+}
+
+}  // namespace
+}  // namespace ostrel::capture
