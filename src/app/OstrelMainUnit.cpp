@@ -207,8 +207,6 @@ void TOstrelMainForm::BuildControls() {
         memo->viewport()->installEventFilter(this);
         memo->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    for (QLabel* label : {InLang, OutLang})
-        label->installEventFilter(this);
 
     connect(StandartButton, &QPushButton::clicked, this, [this] { StandartButtonClick(); });
     connect(AdvanceButton, &QPushButton::clicked, this, [this] { AdvanceButtonClick(); });
@@ -281,9 +279,7 @@ void TOstrelMainForm::PostMessage(const WindowMessage& message) {
 }
 
 WindowMessagePoster TOstrelMainForm::Poster() {
-    QPointer<TOstrelMainForm> self(this);
-    // QPointer is read on the posting thread; the queued call itself is dropped by Qt when
-    // the window is gone.
+    // The window lives as long as the process, so posters may keep this for good.
     TOstrelMainForm* form = this;
     return [form](const WindowMessage& message) { form->PostMessage(message); };
 }

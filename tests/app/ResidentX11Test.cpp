@@ -104,6 +104,7 @@ TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
     const Result second = Run({});
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.out.isEmpty()) << second.out.toStdString();
+    EXPECT_TRUE(second.err.isEmpty()) << second.err.toStdString();
 
     const QByteArray text =
         "Ostrel translator already started. Select the text and click on the icon or press "
