@@ -99,16 +99,18 @@ void TOstrelMainForm::GrowToFit() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QSize limit =
         screen != nullptr ? screen->availableGeometry().size() : QSize(1 << 14, 1 << 14);
-    while (bsSkinMemo2->DisplayLineCount() >= VisibleLineCount(*bsSkinMemo2)) {
+    auto textFits = [this] {
+        const int visible = VisibleLineCount(*bsSkinMemo2);
+        return bsSkinMemo2->DisplayLineCount(visible) < visible;
+    };
+    while (!textFits()) {
         bool grew = false;
         if (width() + kGrowWidth <= limit.width()) {
-            resize(width() + kGrowWidth, height());
-            FormResize();
+            SetClientWidth(ClientWidth() + kGrowWidth);
             grew = true;
         }
         if (height() + kGrowHeight <= limit.height()) {
-            resize(width(), height() + kGrowHeight);
-            FormResize();
+            SetClientHeight(ClientHeight() + kGrowHeight);
             grew = true;
         }
         if (!grew)

@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace ostrel {
 
@@ -49,7 +50,7 @@ QRect MemoField::FormattingRect() const {
     return QRect(0, 0, inner.width(), inner.height()).adjusted(margin, margin, -margin, -margin);
 }
 
-int MemoField::DisplayLineCount() const {
+int MemoField::DisplayLineCount(int stopAfter) const {
     // Counted afresh with the field's font, wrap mode and width rather than read from the
     // document layout, which lays out only what is on screen.
     const qreal width = std::max(1, FormattingRect().width());
@@ -67,6 +68,8 @@ int MemoField::DisplayLineCount() const {
         }
         layout.endLayout();
         lines += std::max(1, blockLines);
+        if (lines > stopAfter)
+            break;
     }
     return std::max(1, lines);
 }

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QScrollBar>
 
+#include <climits>
+
 namespace ostrel {
 
 class MemoField : public QPlainTextEdit {
@@ -24,8 +26,9 @@ class MemoField : public QPlainTextEdit {
     // The rectangle the text is laid out in, in viewport coordinates.
     QRect FormattingRect() const;
     // Lines of the text as displayed: paragraphs plus the lines word wrap makes. An empty
-    // text is one line.
-    int DisplayLineCount() const;
+    // text is one line. Counting stops once it passes stopAfter, so asking "more than n?"
+    // of a huge text costs no more than n lines.
+    int DisplayLineCount(int stopAfter = INT_MAX) const;
 
   private:
     void SyncBar();
