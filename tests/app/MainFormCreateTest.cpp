@@ -141,9 +141,23 @@ TEST_F(MainFormTest, SwitchingTheLanguageChangesTextsSkinAndTitle) {
 
     form.RU1Click(1);
     EXPECT_EQ(Item(form, "_Exit")->text(), "Выход");
+    EXPECT_TRUE(form.windowTitle().startsWith("Ostrel v."));
     EXPECT_EQ(form.CopyResult->toolTip(), "Скопировать перевод");
     EXPECT_EQ(form.styleSheet(), russianSheet);
     EXPECT_EQ(form.OutLang->text(), "Русский");
+    EXPECT_TRUE(Item(form, "RU1")->isChecked());
+}
+
+TEST_F(MainFormTest, ChoosingTheLanguageInForceOnlyStoresItAgain) {
+    TOstrelMainForm& form = Created();
+    form.EndTrans("en", "ru", "x", 0);
+    const QString title = form.windowTitle();
+    ASSERT_TRUE(RegWriteInteger("InterfaceLang", 7));
+    form.RU1Click(1);
+    std::int32_t stored = 0;
+    ASSERT_TRUE(RegReadInteger("InterfaceLang", stored));
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(form.windowTitle(), title) << "no language change ran";
     EXPECT_TRUE(Item(form, "RU1")->isChecked());
 }
 

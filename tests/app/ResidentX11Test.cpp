@@ -29,6 +29,16 @@ bool WaitFor(const std::function<bool()>& done, int deadlineMs = 15000) {
     return true;
 }
 
+// The translation window of that process, by its title, is mapped on the desktop (other
+// tests of the same desktop may show windows of their own).
+bool TranslatorVisible(qint64 pid) {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                             "^Ostrel v\\."});
+    search.waitForFinished(5000);
+    return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
 // Runs the program with its settings and runtime folder in a private place.
 class ResidentTest : public ::testing::Test {
   protected:
@@ -129,15 +139,11 @@ TEST_F(ResidentTest, TranslateSelectionReachesTheRunningInstance) {
     EXPECT_TRUE(none.err.contains("no running instance")) << none.err.toStdString();
 
     ASSERT_TRUE(StartFirst());
+    EXPECT_FALSE(TranslatorVisible(first_.processId())) << "the program starts hidden";
     const Result sent = Run({"--translate-selection"});
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     // Nothing is selected in the test desktop: the window opens as a translator to type into.
-    EXPECT_TRUE(WaitFor([&] {
-        QProcess search;
-        search.start("xdotool", {"search", "--onlyvisible", "--name", "^Ostrel v\\."});
-        search.waitForFinished(5000);
-        return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
-    }));
+    EXPECT_TRUE(WaitFor([&] { return TranslatorVisible(first_.processId()); }));
 }
 
 }  // namespace
