@@ -1,0 +1,117 @@
+// The whole road on the test desktop: text selected in a real editor, the chord pressed and
+// released, the pop-up of the main window shown with the translation from the fake service,
+// and the user's clipboard as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/OstrelMainUnit.h"
+#include "platform/linux/X11Clipboard.h"
+#include "platform/linux/X11ForegroundWindow.h"
+#include "platform/x11_test_desk.h"
+#include "skin/WindowFont.h"
+#include "support/FakeService.h"
+
+namespace ostrel {
+namespace {
+
+using ostrel::testing::RunCommand;
+
+bool ProcessUntil(const std::function<bool()>& done, int deadlineMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > deadlineMs) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard) {
+    test::TempDir home;
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    test::FakeService service;
+    service.Script("/translate_a/single",
+                   {{200, "application/json",
+                     "[[[\"Доброе утро, мир\",\"Good morning, world\"]],null,\"en\"]"}});
+
+    // The user's clipboard, held by another program: text, HTML and an image.
+    X11Clipboard user;
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, '\x01');
+    user.Own(ClipboardContent{
+        {{"UTF8_STRING", "kept text"}, {"text/html", "<p>kept</p>"}, {"image/png", png}}, {}});
+
+    MainFormServices services;
+    services.service.baseUrl = service.BaseUrl();
+    TOstrelMainForm form(services);
+    ASSERT_TRUE(form.FormCreate());
+    form.LoadHotKeyPair();
+    ASSERT_TRUE(ProcessUntil([&] { return form.Connected.load(); }));
+
+    const std::string log = home.Path() + "/editor.log";
+    const int editorPid =
+        std::stoi(RunCommand(std::string(CAPTURE_TEST_EDITOR) +
+                             " capture-e2e-editor 'Good morning, world' 1 " + log +
+                             " >/dev/null 2>&1 & "
+                             "echo $!")
+                      .out);
+    const std::string found =
+        RunCommand("xdotool search --sync --name '^capture-e2e-editor$' | head -1").out;
+    X11ForegroundWindow foreground;
+    ASSERT_TRUE(foreground.Set(std::stoul(found)));
+
+    // Held over several polls of the watcher, then released together.
+    RunCommand("xdotool keydown Control_L keydown Alt_L sleep 0.4 keyup Alt_L keyup Control_L");
+    ASSERT_TRUE(ProcessUntil([&] { return form.isVisible() && !form.TransBusy.load(); }));
+
+    EXPECT_FALSE(form.AdvancedMode());
+    EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "Good morning, world");
+    EXPECT_EQ(form.bsSkinMemo2->toPlainText(), QString::fromUtf8("Доброе утро, мир"));
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Перевод с Английского"));
+    const QRect screen = form.screen()->geometry();
+    EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 4);
+
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& body = requests[0].body;
+    EXPECT_TRUE(body.find("Good%20morning") != std::string::npos ||
+                body.find("Good+morning") != std::string::npos)
+        << body;
+
+    EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t UTF8_STRING").out, "kept text");
+    EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t text/html").out, "<p>kept</p>");
+    EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t image/png").out, png);
+
+    // Again while the pop-up is in front: it goes away first, so the copy reaches the editor.
+    const std::size_t before = service.Requests().size();
+    RunCommand("xdotool keydown Control_L keydown Alt_L sleep 0.4 keyup Alt_L keyup Control_L");
+    ASSERT_TRUE(ProcessUntil([&] {
+        return service.Requests().size() > before && form.isVisible() && !form.TransBusy.load();
+    }));
+    EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "Good morning, world");
+    EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t text/html").out, "<p>kept</p>");
+
+    kill(editorPid, SIGTERM);
+    ostrel::testing::ReleaseAllInput();
+}
+
+}  // namespace
+}  // namespace ostrel
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setFont(ostrel::WindowFont(11));
+    return RUN_ALL_TESTS();
+}
