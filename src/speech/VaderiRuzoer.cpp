@@ -1,6 +1,7 @@
 #include "speech/VaderiRuzoer.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include "speech/Segmentation.h"
 #include "speech/SpeechWorkers.h"
@@ -34,7 +35,12 @@ TVaderiRuzo::~TVaderiRuzo() {
     if (playThread_) {
         playThread_->Join();
     }
-    ClearSpeech();  // no end notification reaches us after this
+    // Stopping the channel keeps its end notification away; one that had already begun
+    // (the channel is then 0) is waited for.
+    ClearSpeech();
+    while (endsRunning_ > 0) {
+        std::this_thread::yield();
+    }
     PendingText.clear();
     SpeechLang.clear();
     gEngine = nullptr;
@@ -162,12 +168,14 @@ bool TVaderiRuzo::PlayPiece() {
 }
 
 void TVaderiRuzo::PlaybackEnded() {
+    ++endsRunning_;  // first, so that the channel reads 0 only once this counts
     PlayIdle = true;
     CurrentChannel = 0;
     if (RingCount == 0) {
         StopPending = true;
     }
     Nudge(playNudged_);  // the next piece starts without waiting for the poll
+    --endsRunning_;      // last: the engine may be gone after this
 }
 
 void TVaderiRuzo::RaiseStop() {

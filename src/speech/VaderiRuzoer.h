@@ -119,6 +119,7 @@ class TVaderiRuzo {
     std::atomic<bool> StopPending{false};
     std::atomic<AudioHandle> CurrentChannel{0};
     std::atomic<bool> downloading_{false};  // a cut piece has not reached the ring yet
+    std::atomic<int> endsRunning_{0};       // PlaybackEnded calls under way
 
     std::mutex sleepMutex_;
     std::condition_variable wake_;

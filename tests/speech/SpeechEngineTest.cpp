@@ -88,13 +88,14 @@ class SpeechEngine : public ::testing::Test {
         config.baseUrl = service_.BaseUrl();
         SpeechServices services{audio_.get(), MakeCurlHttpClientFactory(config), config, &invoker_};
         engine_ = std::make_unique<TVaderiRuzo>(std::move(services));
+        raw_ = engine_.get();
         engine_->SetOnStop([this](TVaderiRuzo* sender) {
-            EXPECT_EQ(sender, engine_.get());
+            EXPECT_EQ(sender, raw_);
             Record("stop");
         });
         engine_->SetOnError(
             [this](TVaderiRuzo* sender, std::int32_t code, const std::string& lang) {
-                EXPECT_EQ(sender, engine_.get());
+                EXPECT_EQ(sender, raw_);
                 Record("error " + std::to_string(code) + " " + lang);
             });
         ASSERT_TRUE(engine_->GTInitialize());
@@ -163,6 +164,7 @@ class SpeechEngine : public ::testing::Test {
     LoopInvoker invoker_;
     std::unique_ptr<FakeAudioEngine> audio_;
     std::unique_ptr<TVaderiRuzo> engine_;
+    TVaderiRuzo* raw_ = nullptr;  // for handlers, which may run while engine_ is reset
     std::mutex mutex_;
     std::vector<std::string> events_;
 };
