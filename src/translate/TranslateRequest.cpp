@@ -31,6 +31,25 @@ bool KeptAsIs(unsigned char c) {
     }
 }
 
+// Codes are plain ASCII and pass unchanged; anything else a stored setting might hold is
+// percent-encoded so that it cannot add query keys or break the address.
+std::string QueryCode(const std::string& code) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : code) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string_view TrimControls(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
         text.remove_prefix(1);
@@ -84,8 +103,8 @@ std::string TranslationUrl(const ServiceConfig& service, std::string_view text,
                            const std::string& fromLang, const std::string& toLang) {
     std::string url = service.Url(kTranslatePath);
     url += "?client=t";
-    url += fromLang.empty() ? "&sl=auto" : "&sl=" + fromLang;
-    url += "&tl=" + toLang;
+    url += fromLang.empty() ? "&sl=auto" : "&sl=" + QueryCode(fromLang);
+    url += "&tl=" + QueryCode(toLang);
     url += kQueryTail;
     url += MakeToken(text);
     return url;

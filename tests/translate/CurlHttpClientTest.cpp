@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/linux/CurlHttpClient.h"
 #include "support/FakeService.h"
@@ -112,6 +113,82 @@ TEST(CurlHttpClient, TransportFailuresAreClassified) {
         EXPECT_FALSE(response.error.empty()) << c.name;
         EXPECT_EQ(response.error.find('\n'), std::string::npos) << c.name;
         EXPECT_TRUE(response.body.empty()) << c.name;
+    }
+}
+
+// Answers one connection with a body of unannounced length (no Content-Length, closed at
+// the end), as streamed answers come; the size cap must hold without the header's help.
+class UnannouncedBodyServer {
+  public:
+    explicit UnannouncedBodyServer(std::string body) : body_(std::move(body)) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(listener_, 1);
+        socklen_t len = sizeof addr;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~UnannouncedBodyServer() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    void Serve() {
+        const int fd = accept(listener_, nullptr, nullptr);
+        if (fd < 0) {
+            return;
+        }
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        const std::string answer = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body_;
+        std::size_t sent = 0;
+        while (sent < answer.size()) {
+            const ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    }
+
+    std::string body_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(CurlHttpClient, CapsBodiesOfUnannouncedLength) {
+    const std::string body(200000, 'z');
+    {
+        UnannouncedBodyServer server(body);
+        HttpRequest request;
+        request.url = server.Url();
+        request.maxBodyBytes = 1000;
+        const HttpResponse response = CurlHttpClient().Send(request);
+        EXPECT_EQ(response.failure, HttpFailure::TooLarge) << response.error;
+        EXPECT_TRUE(response.body.empty());
+    }
+    {
+        UnannouncedBodyServer server(body);
+        HttpRequest request;
+        request.url = server.Url();
+        request.maxBodyBytes = body.size();
+        const HttpResponse response = CurlHttpClient().Send(request);
+        ASSERT_TRUE(response.Answered()) << response.error;
+        EXPECT_EQ(response.body, body);
     }
 }
 

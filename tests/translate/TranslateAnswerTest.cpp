@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "translate/Token.h"
 #include "translate/TranslateRequest.h"
 
 namespace ostrel {
@@ -21,6 +22,28 @@ TEST(UrlEncodeText, EncodesLikeTheService) {
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(UrlEncodeText(in), out) << in;
+    }
+}
+
+TEST(TranslationUrl, CarriesTheLanguagesAndToken) {
+    ServiceConfig service;
+    service.baseUrl = "https://host:8443";
+    const std::string tail =
+        "&hl=ru&dt=bd&dt=ex&dt=ld&dt=md&dt=qca&dt=rw&dt=rm&dt=ss&dt=t&dt=at&ie=UTF-8&oe=UTF-8"
+        "&otf=2&srcrom=1&ssel=0&tsel=0&kc=1&tk=" +
+        MakeToken("Hello");
+    const std::string start = "https://host:8443/translate_a/single?client=t";
+    struct Case {
+        std::string from, to, languages;
+    };
+    const Case cases[] = {
+        {"", "ru", "&sl=auto&tl=ru"},
+        {"de", "zh-CN", "&sl=de&tl=zh-CN"},
+        // a damaged stored setting must not add query keys
+        {"en&tl=x", "r u\r\n", "&sl=en%26tl%3Dx&tl=r%20u%0D%0A"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TranslationUrl(service, "Hello", c.from, c.to), start + c.languages + tail);
     }
 }
 
