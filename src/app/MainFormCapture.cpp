@@ -18,6 +18,7 @@
 #include "platform/linux/X11KeyState.h"
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/X11MouseHook.h"
+#include "platform/qt/QtOwnClipboard.h"
 #include "ui/MainLayout.h"
 
 namespace ostrel {
@@ -148,6 +149,11 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
         while (self != 0 && foreground.Get() == self &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!ClearBufChecked()) {
+            if (auto own = QtOwnClipboardContent()) {
+                capture_->services.clipboard->Own(*own);
+            }
         }
         text = selection->GetSelectedText(ClearBufChecked());
     }

@@ -1,5 +1,6 @@
 #include "capture/SelectionCapture.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -52,7 +53,11 @@ std::string SelectionCapture::CopySelection(bool clearBuf) {
     ClipboardContent saved;
     if (!clearBuf) {
         saved = clipboard.Save(limits_.maxFormatBytes);
-        skipped_.insert(skipped_.end(), saved.skipped.begin(), saved.skipped.end());
+        for (const std::string& name : saved.skipped) {
+            if (std::find(skipped_.begin(), skipped_.end(), name) == skipped_.end()) {
+                skipped_.push_back(name);
+            }
+        }
     }
     // From here on a failed copy leaves the clipboard empty instead of showing stale text.
     clipboard.Empty();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -101,6 +102,16 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
     }));
     EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "Good morning, world");
     EXPECT_EQ(RunCommand("xclip -o -selection clipboard -t text/html").out, "<p>kept</p>");
+
+    // What this program itself put on the clipboard (a copy button) survives a capture too,
+    // although the blocked main thread can't answer for it meanwhile.
+    QGuiApplication::clipboard()->setText("copied from the pop-up");
+    const std::size_t third = service.Requests().size();
+    RunCommand("xdotool keydown Control_L keydown Alt_L sleep 0.4 keyup Alt_L keyup Control_L");
+    ASSERT_TRUE(ProcessUntil([&] {
+        return service.Requests().size() > third && form.isVisible() && !form.TransBusy.load();
+    }));
+    EXPECT_EQ(RunCommand("xclip -o -selection clipboard").out, "copied from the pop-up");
 
     kill(editorPid, SIGTERM);
     ostrel::testing::ReleaseAllInput();

@@ -30,6 +30,10 @@ using Clock = std::chrono::steady_clock;
 // Pieces of a large answer; well below any server's request size.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 constexpr std::size_t kMaxTargets = 64;
+constexpr std::size_t kMaxListedTargets = 1024;
+// However many formats an owner offers and however slowly it answers, the user waits no
+// longer than this for the save; formats not reached by then are skipped.
+constexpr std::chrono::seconds kSaveTimeLimit{3};
 
 // A large answer sent in pieces (INCR): the next piece goes when the requestor has deleted
 // the previous one.
@@ -365,9 +369,11 @@ ClipboardContent X11Clipboard::Impl::SaveNow(std::size_t maxFormatBytes) {
         }
         return saved;
     }
+    const auto deadline = Clock::now() + kSaveTimeLimit;
     std::vector<Atom> offered;
-    const x11::PropertyValue list = Convert(clipboard, targets, kMaxTargets * 4);
-    if (list.found && list.bits == 32) {
+    const x11::PropertyValue list = Convert(clipboard, targets, kMaxListedTargets * 4);
+    const bool listed = list.found && !list.tooLarge && list.bits == 32;
+    if (listed) {
         for (std::size_t i = 0; i + 4 <= list.data.size(); i += 4) {
             std::uint32_t atom = 0;
             std::memcpy(&atom, list.data.data() + i, 4);
@@ -379,11 +385,16 @@ ClipboardContent X11Clipboard::Impl::SaveNow(std::size_t maxFormatBytes) {
     } else {
         offered = {utf8, XA_STRING};  // an old program that does not list its targets
     }
-    for (Atom target : offered) {
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const Atom target = offered[i];
         const std::string name = NameOf(target);
+        if (i >= kMaxTargets || Clock::now() > deadline) {
+            saved.skipped.push_back(name);
+            continue;
+        }
         x11::PropertyValue value = Convert(clipboard, target, maxFormatBytes);
         if (!value.found || value.tooLarge) {
-            if (list.found) {
+            if (listed) {
                 saved.skipped.push_back(name);
             }
             continue;
