@@ -68,6 +68,34 @@ TEST_F(X11InputTest, KeysHeldAreSeenUnderTheirVirtualKeyCodes) {
     EXPECT_FALSE(keys.IsDown(0x07));
 }
 
+TEST_F(X11InputTest, LayoutsWithoutAKeyFallBackToItsPlace) {
+    struct Restore {
+        ~Restore() { RunCommand("setxkbmap us"); }
+    } restore;
+    // German: the right Alt key is AltGr (ISO_Level3_Shift); there is no Alt_R.
+    ASSERT_EQ(RunCommand("setxkbmap de").status, 0);
+    {
+        X11KeyState keys;
+        testing::FakeKey("ISO_Level3_Shift", true);
+        EXPECT_TRUE(keys.IsDown(165));
+        EXPECT_TRUE(keys.IsDown(18));
+        EXPECT_FALSE(keys.IsDown(164));
+        testing::FakeKey("ISO_Level3_Shift", false);
+        EXPECT_FALSE(keys.IsDown(165));
+    }
+    // Russian alone has no Latin letters: C is the key where a US keyboard has it.
+    ASSERT_EQ(RunCommand("setxkbmap ru").status, 0);
+    {
+        X11KeySynth synth;
+        X11KeyState keys;
+        ASSERT_TRUE(synth.KeyEvent('C', false));
+        EXPECT_TRUE(testing::KeycodeDown(54));
+        EXPECT_TRUE(keys.IsDown('C'));
+        ASSERT_TRUE(synth.KeyEvent('C', true));
+        EXPECT_FALSE(testing::KeycodeDown(54));
+    }
+}
+
 TEST_F(X11InputTest, MouseButtonsAreReadFromThePointer) {
     TestWindow target("ostrel-buttons", "OstrelTest", 100, 100);
     RunCommand("xdotool mousemove 200 200");

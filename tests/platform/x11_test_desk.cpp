@@ -129,6 +129,17 @@ void FakeButton(int button, bool down) {
     XCloseDisplay(display);
 }
 
+bool KeycodeDown(int keycode) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    XCloseDisplay(display);
+    return (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
+}
+
 void ReleaseAllInput() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {

@@ -43,6 +43,9 @@ unsigned long ActiveWindow();
 void FakeKey(const std::string& keysym, bool down);
 void FakeButton(int button, bool down);
 
+// Whether the key with this keycode is down now.
+bool KeycodeDown(int keycode);
+
 // Releases every key and button a test may have left down (XTest keys outlive the process).
 void ReleaseAllInput();
 

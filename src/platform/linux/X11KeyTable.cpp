@@ -116,10 +116,15 @@ KeyMeaning MeaningOfVirtualKey(std::uint8_t vk) {
         default:
             break;
     }
+    // Letters and digits at their US places, for layouts without Latin letters.
+    static const int kLetterKeycodes[26] = {38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,
+                                            57, 32, 33, 24, 27, 39, 28, 30, 55, 25, 53, 29, 52};
     if (vk >= '0' && vk <= '9') {
         meaning.keysyms = {static_cast<unsigned long>(XK_0 + (vk - '0'))};
+        meaning.fallbackKeycode = vk == '0' ? 19 : 10 + (vk - '1');
     } else if (vk >= 'A' && vk <= 'Z') {
         meaning.keysyms = {static_cast<unsigned long>(XK_a + (vk - 'A'))};
+        meaning.fallbackKeycode = kLetterKeycodes[vk - 'A'];
     } else if (vk >= 0x60 && vk <= 0x69) {
         static const unsigned long kNumlockOff[] = {
             XK_KP_Insert, XK_KP_End,   XK_KP_Down, XK_KP_Next, XK_KP_Left,
