@@ -210,6 +210,7 @@ TEST_F(CommandLine, ExitStatuses) {
         {"no text", {}, "", {}, 2, "", "No text for translation\n"},
         {"blank text", {" ", "\t"}, "", {}, 2, "", "No text for translation\n"},
         {"blank input", {}, " \r\n\n", {}, 2, "", "No text for translation\n"},
+        {"input too long", {}, std::string(1100000, 'a'), {}, 2, "", "longer than"},
         {"unknown option", {"--bogus", "Hello"}, "", {}, 2, "", "Usage:"},
         {"missing code", {"Hello", "--to"}, "", {}, 2, "", "--to needs a language code"},
         {"bad code", {"--to", "de&tl=x", "Hello"}, "", {}, 2, "", "invalid language code"},
