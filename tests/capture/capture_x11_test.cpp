@@ -155,6 +155,8 @@ TEST_F(CaptureX11Test, ATerminalGetsNoCtrlC) {
     // What the user selected in the terminal is in PRIMARY.
     ASSERT_EQ(
         RunCommand("printf 'ls -l /tmp' | xclip -selection primary -i >/dev/null 2>&1").status, 0);
+    ASSERT_TRUE(
+        WaitUntil([] { return RunCommand("xclip -o -selection primary").out == "ls -l /tmp"; }));
 
     EXPECT_EQ(capture_.GetSelectedText(false), "ls -l /tmp");
     // A Ctrl+C sent now shows that the terminal would have told one apart.

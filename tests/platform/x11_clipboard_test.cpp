@@ -94,7 +94,9 @@ TEST(X11Clipboard, ReadsTextFromOtherProgramsAndFollowsTheOwner) {
     ASSERT_EQ(
         RunCommand("printf 'selected words' | xclip -selection primary -i >/dev/null 2>&1").status,
         0);
-    EXPECT_EQ(ours.ReadText(Selection::Primary), "selected words");
+    // xclip returns before its background copy has taken the selection.
+    EXPECT_TRUE(
+        testing::WaitUntil([&] { return ours.ReadText(Selection::Primary) == "selected words"; }));
 
     // A program that offers only Latin-1 STRING.
     X11Clipboard old;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/X11ClipboardImpl.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11Property.h"
 
@@ -25,27 +26,7 @@
 namespace ostrel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Pieces of a large answer; well below any server's request size.
-constexpr std::size_t kPieceBytes = 256 * 1024;
-constexpr std::size_t kMaxTargets = 64;
-constexpr std::size_t kMaxListedTargets = 1024;
-// However many formats an owner offers and however slowly it answers, the user waits no
-// longer than this for the save; formats not reached by then are skipped.
-constexpr std::chrono::seconds kSaveTimeLimit{3};
-
-// A large answer sent in pieces (INCR): the next piece goes when the requestor has deleted
-// the previous one.
-struct Transfer {
-    Window requestor;
-    Atom property;
-    Atom type;
-    int bits;
-    std::shared_ptr<const std::string> data;
-    std::size_t offset = 0;
-    Clock::time_point lastActivity;
-};
+using namespace x11clip;
 
 std::string Latin1ToUtf8(const std::string& text) {
     std::string out;
@@ -61,54 +42,6 @@ std::string Latin1ToUtf8(const std::string& text) {
 }
 
 }  // namespace
-
-struct X11Clipboard::Impl {
-    Display* display = nullptr;
-    Window window = 0;
-    int fixesEvent = 0;
-    Atom clipboard, targets, multiple, timestamp, saveTargets, incr, utf8, atomPair,
-        clipboardManager, transferProperty, timeProperty;
-    std::vector<Atom> neverSaved;  // meta targets and targets with side effects
-
-    std::optional<ClipboardContent> held;  // what this program offers, while it owns it
-    Time ownTime = CurrentTime;
-    std::vector<Transfer> transfers;
-
-    std::mutex changeLock;
-    std::condition_variable changed;
-    std::uint64_t changes = 0;
-
-    std::mutex queueLock;
-    std::deque<std::function<void()>> queue;
-    int wakeRead = -1;
-    int wakeWrite = -1;
-    bool stopping = false;
-    std::thread thread;
-
-    Impl();
-    ~Impl();
-    Atom Intern(const std::string& name) { return XInternAtom(display, name.c_str(), False); }
-    std::string NameOf(Atom atom);
-
-    template <typename F>
-    auto Call(F f) -> decltype(f());
-    void Loop();
-    void Drain();
-    bool WaitFor(const std::function<bool(const XEvent&)>& wanted, Clock::time_point deadline,
-                 XEvent* out);
-    void Handle(XEvent& event);
-    Time ServerTime();
-    void SetOwner(Window owner);
-
-    x11::PropertyValue Convert(Atom selection, Atom target, std::size_t maxBytes);
-    ClipboardContent SaveNow(std::size_t maxFormatBytes);
-    std::string ReadTextNow(Atom selection);
-
-    void Serve(const XSelectionRequestEvent& request);
-    bool Answer(Window requestor, Atom target, Atom property);
-    void Continue(const XPropertyEvent& event);
-    void HandOver();
-};
 
 X11Clipboard::Impl::Impl() {
     display = x11::OpenDisplay();
@@ -165,7 +98,11 @@ X11Clipboard::Impl::~Impl() {
     x11::CloseDisplay(display);
 }
 
-std::string X11Clipboard::Impl::NameOf(Atom atom) {
+X11Clipboard::Impl::XId X11Clipboard::Impl::Intern(const std::string& name) {
+    return XInternAtom(display, name.c_str(), False);
+}
+
+std::string X11Clipboard::Impl::NameOf(XId atom) {
     char* name = atom != None ? XGetAtomName(display, atom) : nullptr;
     if (name == nullptr) {
         return {};
@@ -260,17 +197,17 @@ void X11Clipboard::Impl::Handle(XEvent& event) {
             changed.notify_all();
         }
     } else if (event.type == SelectionRequest) {
-        Serve(event.xselectionrequest);
+        Serve(event);
     } else if (event.type == SelectionClear) {
         if (event.xselectionclear.selection == clipboard) {
             held.reset();
         }
     } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
-        Continue(event.xproperty);
+        Continue(event);
     }
 }
 
-Time X11Clipboard::Impl::ServerTime() {
+X11Clipboard::Impl::XId X11Clipboard::Impl::ServerTime() {
     // A zero-length append changes nothing but brings back the server's time.
     XChangeProperty(display, window, timeProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XFlush(display);
@@ -284,7 +221,7 @@ Time X11Clipboard::Impl::ServerTime() {
     return got ? event.xproperty.time : CurrentTime;
 }
 
-void X11Clipboard::Impl::SetOwner(Window owner) {
+void X11Clipboard::Impl::SetOwner(XId owner) {
     const Time now = ServerTime();
     XSetSelectionOwner(display, clipboard, owner, now);
     if (owner != None && XGetSelectionOwner(display, clipboard) == window) {
@@ -297,7 +234,7 @@ void X11Clipboard::Impl::SetOwner(Window owner) {
     Drain();
 }
 
-x11::PropertyValue X11Clipboard::Impl::Convert(Atom selection, Atom target, std::size_t maxBytes) {
+x11::PropertyValue X11Clipboard::Impl::Convert(XId selection, XId target, std::size_t maxBytes) {
     XDeleteProperty(display, window, transferProperty);
     XConvertSelection(display, selection, target, transferProperty, window, CurrentTime);
     XFlush(display);
@@ -408,7 +345,7 @@ ClipboardContent X11Clipboard::Impl::SaveNow(std::size_t maxFormatBytes) {
     return saved;
 }
 
-std::string X11Clipboard::Impl::ReadTextNow(Atom selection) {
+std::string X11Clipboard::Impl::ReadTextNow(XId selection) {
     const Window owner = XGetSelectionOwner(display, selection);
     std::string text;
     if (owner == None) {
@@ -440,124 +377,6 @@ std::string X11Clipboard::Impl::ReadTextNow(Atom selection) {
         text.resize(zero);
     }
     return text;
-}
-
-void X11Clipboard::Impl::Serve(const XSelectionRequestEvent& request) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.display = display;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = None;
-    // Old clients name no property: the answer then goes to the target's name.
-    const Atom property = request.property != None ? request.property : request.target;
-    const bool current = request.time == CurrentTime || request.time >= ownTime;
-    if (request.selection == clipboard && held && current &&
-        Answer(request.requestor, request.target, property)) {
-        reply.property = property;
-    }
-    XEvent event{};
-    event.xselection = reply;
-    XSendEvent(display, request.requestor, False, NoEventMask, &event);
-    XFlush(display);
-}
-
-bool X11Clipboard::Impl::Answer(Window requestor, Atom target, Atom property) {
-    if (target == targets) {
-        std::vector<std::uint32_t> atoms = {static_cast<std::uint32_t>(targets),
-                                            static_cast<std::uint32_t>(timestamp),
-                                            static_cast<std::uint32_t>(multiple)};
-        for (const ClipboardFormat& format : held->formats) {
-            atoms.push_back(static_cast<std::uint32_t>(Intern(format.name)));
-        }
-        x11::WriteProperty(display, requestor, property, XA_ATOM, 32,
-                           reinterpret_cast<const char*>(atoms.data()), atoms.size() * 4);
-        return true;
-    }
-    if (target == timestamp) {
-        const auto time = static_cast<std::uint32_t>(ownTime);
-        x11::WriteProperty(display, requestor, property, XA_INTEGER, 32,
-                           reinterpret_cast<const char*>(&time), 4);
-        return true;
-    }
-    if (target == multiple) {
-        x11::PropertyValue pairs =
-            x11::ReadProperty(display, requestor, property, false, kMaxTargets * 8);
-        if (!pairs.found || pairs.tooLarge || pairs.bits != 32) {
-            return false;
-        }
-        for (std::size_t i = 0; i + 8 <= pairs.data.size(); i += 8) {
-            std::uint32_t pair[2];
-            std::memcpy(pair, pairs.data.data() + i, 8);
-            if (pair[0] == multiple || !Answer(requestor, pair[0], pair[1])) {
-                const std::uint32_t refused = None;
-                std::memcpy(pairs.data.data() + i, &refused, 4);
-            }
-        }
-        x11::WriteProperty(display, requestor, property, atomPair, 32, pairs.data.data(),
-                           pairs.data.size());
-        return true;
-    }
-    const std::string name = NameOf(target);
-    const auto found = std::find_if(held->formats.begin(), held->formats.end(),
-                                    [&](const ClipboardFormat& f) { return f.name == name; });
-    if (found == held->formats.end()) {
-        return false;
-    }
-    const Atom type = found->type.empty() ? target : Intern(found->type);
-    if (found->data.size() <= kPieceBytes) {
-        x11::WriteProperty(display, requestor, property, type, found->bits, found->data.data(),
-                           found->data.size());
-        return true;
-    }
-    // Too large for one property: announce the size, then send it piece by piece.
-    XSelectInput(display, requestor, PropertyChangeMask);
-    const auto size = static_cast<std::uint32_t>(found->data.size());
-    x11::WriteProperty(display, requestor, property, incr, 32, reinterpret_cast<const char*>(&size),
-                       4);
-    transfers.push_back(Transfer{requestor, property, type, found->bits,
-                                 std::make_shared<const std::string>(found->data), 0,
-                                 Clock::now()});
-    return true;
-}
-
-void X11Clipboard::Impl::Continue(const XPropertyEvent& event) {
-    const auto it = std::find_if(transfers.begin(), transfers.end(), [&](const Transfer& t) {
-        return t.requestor == event.window && t.property == event.atom;
-    });
-    if (it == transfers.end()) {
-        return;
-    }
-    const std::size_t left = it->data->size() - it->offset;
-    const std::size_t piece = std::min(left, kPieceBytes);
-    x11::WriteProperty(display, it->requestor, it->property, it->type, it->bits,
-                       it->data->data() + it->offset, piece);
-    XFlush(display);
-    if (piece == 0) {
-        XSelectInput(display, it->requestor, NoEventMask);
-        transfers.erase(it);
-        return;
-    }
-    it->offset += piece;
-    it->lastActivity = Clock::now();
-}
-
-void X11Clipboard::Impl::HandOver() {
-    // What we own would vanish with us; a clipboard manager keeps it when asked to.
-    if (!held || XGetSelectionOwner(display, clipboard) != window ||
-        XGetSelectionOwner(display, clipboardManager) == None) {
-        return;
-    }
-    XConvertSelection(display, clipboardManager, saveTargets, None, window, CurrentTime);
-    XFlush(display);
-    XEvent event;
-    WaitFor(
-        [&](const XEvent& e) {
-            return e.type == SelectionNotify && e.xselection.selection == clipboardManager;
-        },
-        Clock::now() + std::chrono::seconds(3), &event);
 }
 
 X11Clipboard::X11Clipboard() : impl_(std::make_unique<Impl>()) {}
