@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,7 +12,6 @@
 #include "platform/WindowMessage.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UserSocket.h"
-#include "settings/uRegUtil.h"
 #include "skin/WindowFont.h"
 
 namespace ostrel::app {

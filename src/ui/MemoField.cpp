@@ -64,7 +64,8 @@ int MemoField::DisplayLineCount(int stopAfter) const {
         int blockLines = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            ++blockLines;
+            if (lines + ++blockLines > stopAfter)
+                break;
         }
         layout.endLayout();
         lines += std::max(1, blockLines);
