@@ -66,7 +66,9 @@ int RunResident(int argc, char** argv) {
     if (socket->Open(kMainWindowClass, &why)) {
         auto* notifier = new QSocketNotifier(socket->Fd(), QSocketNotifier::Read, form);
         QObject::connect(notifier, &QSocketNotifier::activated, form, [socket, form] {
-            while (socket->Pending()) {
+            // A burst is taken a bounded number at a time; the notifier fires again for the
+            // rest, so the window stays responsive.
+            for (int taken = 0; taken < 64 && socket->Pending(); ++taken) {
                 if (const auto message = socket->Receive())
                     form->PostMessage(*message);
             }
