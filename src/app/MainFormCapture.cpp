@@ -156,6 +156,14 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
             }
         }
         text = selection->GetSelectedText(ClearBufChecked());
+        if (!selection->SkippedFormats().empty()) {
+            // Not silent: the user's clipboard lost these (over 32 MB, or never delivered).
+            std::cerr << "ostrel: formats of the clipboard that could not be kept:";
+            for (const std::string& name : selection->SkippedFormats()) {
+                std::cerr << " " << name;
+            }
+            std::cerr << "\n";
+        }
     }
     bsSkinMemo1->setPlainText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     bsSkinMemo2->clear();
