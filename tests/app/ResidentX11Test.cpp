@@ -133,6 +133,14 @@ TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
     monitor.waitForFinished();
 }
 
+TEST_F(ResidentTest, WithoutADisplayItSaysSoInOneLine) {
+    env_.remove("DISPLAY");
+    const Result r = Run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no X display")) << r.err.toStdString();
+}
+
 TEST_F(ResidentTest, TranslateSelectionReachesTheRunningInstance) {
     const Result none = Run({"--translate-selection"});
     EXPECT_EQ(none.exitCode, 1);
