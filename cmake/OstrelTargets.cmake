@@ -2,6 +2,11 @@
 # Third-party headers stay outside -Werror because they are included as SYSTEM.
 
 set(OSTREL_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 at -O3 reports overlapping copies inside std::string's operator+ that cannot happen
+# (GCC bug 105329); the warning would fail every Release build of plain string code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND OSTREL_WARNINGS -Wno-restrict)
+endif()
 
 if(OSTREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
