@@ -1,38 +1,15 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/CommandInput.h"
 #include "cli/Commands.h"
 #include "cli/SpeakArgs.h"
 #include "cli/SpeakSteps.h"
 #include "platform/linux/CurlHttpClient.h"
-#include "settings/uRegUtil.h"
 #include "speech/Segmentation.h"
-#include "speech/Utf16.h"
+#include "text/Utf16.h"
 
 namespace ostrel::cli {
-namespace {
-
-// A text to speak from standard input beyond this is a mistake (hours of speech).
-constexpr std::size_t kMaxInputBytes = 1u << 20;
-
-bool ReadInput(std::istream& in, std::string& text) {
-    char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxInputBytes) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string StoredTargetLanguage() {
-    std::string lang = "ru";  // the program's default target language
-    RegReadString("toLng", lang);
-    return lang;
-}
-
-}  // namespace
 
 int RunSpeak(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err) {
@@ -49,7 +26,7 @@ int RunSpeak(const std::vector<std::string>& args, std::istream& in, std::ostrea
 
     std::string utf8;
     if (parsed->words.empty()) {
-        if (!ReadInput(in, utf8)) {
+        if (!ReadBoundedInput(in, utf8)) {
             err << "ostrel speak: the text on standard input is longer than "
                 << kMaxInputBytes / 1024 << " KiB\n";
             return 2;

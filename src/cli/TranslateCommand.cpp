@@ -2,46 +2,24 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/CommandInput.h"
 #include "cli/Commands.h"
 #include "cli/TranslateArgs.h"
-#include "json/Utf8.h"
 #include "platform/MainThread.h"
 #include "platform/ServiceConfig.h"
 #include "platform/linux/CurlHttpClient.h"
-#include "settings/uRegUtil.h"
+#include "text/Utf8.h"
 #include "translate/TranslateThread.h"
 
 namespace ostrel::cli {
 namespace {
 
-constexpr std::size_t kMaxInputBytes = std::size_t{1} << 20;
 constexpr char kPrefix[] = "ostrel translate: ";
 
 struct Outcome {
     std::string inlang, outlang, outtext, failure;
     int code = kTransFailed;
 };
-
-// The target the tray program would use: the stored choice, "ru" when there is none.
-std::string StoredTarget() {
-    std::string stored;
-    if (RegReadString("toLng", stored) && IsLanguageCode(stored)) {
-        return stored;
-    }
-    return "ru";
-}
-
-bool ReadAll(std::istream& in, std::string& text) {
-    text.clear();
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxInputBytes) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // One job of the worker, the swap retry included.
 Outcome RunJob(const std::string& from, const std::string& to, const std::string& text) {
@@ -78,7 +56,7 @@ int RunTranslate(const std::vector<std::string>& args, std::istream& in, std::os
 
     std::string text;
     if (parsed.words.empty()) {
-        if (!ReadAll(in, text)) {
+        if (!ReadBoundedInput(in, text)) {
             err << kPrefix << "the text is longer than " << kMaxInputBytes << " bytes\n";
             return 2;
         }
@@ -93,7 +71,8 @@ int RunTranslate(const std::vector<std::string>& args, std::istream& in, std::os
     }
     text = SanitizeUtf8(text);
 
-    const Outcome outcome = RunJob(parsed.from, parsed.to ? *parsed.to : StoredTarget(), text);
+    const Outcome outcome =
+        RunJob(parsed.from, parsed.to ? *parsed.to : StoredTargetLanguage(), text);
     if (parsed.details) {
         out << "code: " << outcome.code << "\nfrom: " << outcome.inlang
             << "\nto: " << outcome.outlang << "\n";

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "json/Json.h"
-#include "json/Utf8.h"
+#include "text/Utf8.h"
 
 namespace ostrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "speech/Utf16.h"
+#include "text/Utf16.h"
 #include "translate/Token.h"
 
 namespace ostrel {

@@ -13,7 +13,7 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "speech/FakeAudioEngine.h"
 #include "speech/SpeechDownload.h"
-#include "speech/Utf16.h"
+#include "text/Utf16.h"
 #include "speech/VaderiRuzoer.h"
 #include "support/FakeService.h"
 #include "translate/Token.h"

@@ -1,6 +1,6 @@
-#include "speech/Utf16.h"
+#include "text/Utf16.h"
 
-#include "json/Utf8.h"
+#include "text/Utf8.h"
 
 namespace ostrel {
 
