@@ -22,22 +22,11 @@
 #include "platform/x11_test_desk.h"
 #include "skin/WindowFont.h"
 #include "support/FakeService.h"
+#include "support/QtWait.h"
 
 namespace {
 
 using ostrel::testing::RunCommand;
-
-bool ProcessUntil(const std::function<bool()>& done, int deadlineMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > deadlineMs) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 void BM_ChordReleaseToPopUp(benchmark::State& state) {
     ostrel::test::TempDir home;
@@ -53,7 +42,7 @@ void BM_ChordReleaseToPopUp(benchmark::State& state) {
         return;
     }
     form.LoadHotKeyPair();
-    ProcessUntil([&] { return form.Connected.load(); });
+    ostrel::test::PumpEventsUntil([&] { return form.Connected.load(); });
 
     const int editorPid =
         std::stoi(RunCommand(std::string(CAPTURE_TEST_EDITOR) + " capture-bench-editor Hello 1 " +
@@ -72,11 +61,12 @@ void BM_ChordReleaseToPopUp(benchmark::State& state) {
         keys.KeyEvent(164, false);
         QElapsedTimer hold;
         hold.start();
-        ProcessUntil([&] { return hold.elapsed() >= 150; });  // over a few polls
+        ostrel::test::PumpEventsUntil([&] { return hold.elapsed() >= 150; });  // over a few polls
         keys.KeyEvent(164, true);
         keys.KeyEvent(162, true);
         const auto released = std::chrono::steady_clock::now();
-        if (!ProcessUntil([&] { return form.isVisible() && !form.TransBusy.load(); })) {
+        if (!ostrel::test::PumpEventsUntil(
+                [&] { return form.isVisible() && !form.TransBusy.load(); })) {
             state.SkipWithError("the pop-up did not show");
             break;
         }

@@ -104,7 +104,7 @@ TEST_F(MainFormTest, ASecondStartShowsTheAlreadyRunningBalloon) {
     TOstrelMainForm& form = Created();
     form.PostMessage({WM_SECONDINSTANCE, 0, 0});
     EXPECT_TRUE(balloons_.empty()) << "posted messages are handled later, by the loop";
-    ASSERT_TRUE(WaitUntil([&] { return !balloons_.empty(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !balloons_.empty(); }));
     EXPECT_EQ(balloons_[0].title, "Ostrel");
     EXPECT_EQ(balloons_[0].text,
               "Ostrel translator already started. Select the text and click on the icon or "
@@ -117,7 +117,7 @@ TEST_F(MainFormTest, MessagesFromOtherThreadsAreHandledOnTheMainThread) {
     TOstrelMainForm& form = Created();
     std::thread poster([poster = form.Poster()] { poster({WM_SECONDINSTANCE, 0, 0}); });
     poster.join();
-    ASSERT_TRUE(WaitUntil([&] { return !balloons_.empty(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !balloons_.empty(); }));
 }
 
 TEST_F(MainFormTest, SwitchingTheLanguageChangesTextsSkinAndTitle) {

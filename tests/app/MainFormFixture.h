@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -12,6 +11,7 @@
 
 #include "app/OstrelMainUnit.h"
 #include "support/FakeService.h"
+#include "support/QtWait.h"
 
 namespace ostrel::test {
 
@@ -20,18 +20,6 @@ struct Balloon {
     int kind = 0;
     int seconds = 0;
 };
-
-// Runs the event loop until the condition holds or the deadline passes.
-inline bool WaitUntil(const std::function<bool()>& done, int deadlineMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > deadlineMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // A main window with its settings in a private folder, its desktop watchers off and the
 // translation service at `serviceUrl` (nothing listens on the default).

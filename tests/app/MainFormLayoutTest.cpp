@@ -204,7 +204,7 @@ TEST_F(MainFormTest, CaptionObjects) {
     form.bsBusinessSkinForm1MouseUpEvent("preferences_button", QPoint(100, 120));
     QMenu* menu = form.PopupMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+    EXPECT_TRUE(PumpEventsUntil([&] { return menu->isVisible(); }));
     EXPECT_EQ(menu->pos(), QPoint(105, 125));
     menu->hide();
 }

@@ -12,7 +12,7 @@ QMenu* OpenMenu(QWidget* target, const QPoint& at) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &event);
     QMenu* menu = nullptr;
-    WaitUntil([&] {
+    PumpEventsUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible())
                 menu = m;

@@ -187,7 +187,7 @@ TEST_F(MainFormTest, TheTranslateButtonTranslatesThroughTheService) {
     EXPECT_FALSE(form.TransButton->isEnabled());
     EXPECT_EQ(form.bsSkinMemo2->toPlainText(), "");
 
-    ASSERT_TRUE(WaitUntil([&] { return !form.TransBusy; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !form.TransBusy; }));
     EXPECT_EQ(form.bsSkinMemo2->toPlainText(), "Привет, мир");
     EXPECT_EQ(form.windowTitle(), "Translate from English");
     EXPECT_TRUE(form.TransButton->isEnabled());

@@ -17,7 +17,7 @@ TEST(QtMainThreadInvokerTest, RunsOnTheMainThreadWhileTheWorkerWaits) {
         invoker.RunAndWait([&] { ranOn = QThread::currentThread(); });
         returned = true;
     });
-    ASSERT_TRUE(WaitUntil([&] { return returned.load(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return returned.load(); }));
     worker.join();
     EXPECT_EQ(ranOn, QApplication::instance()->thread());
 }

@@ -14,20 +14,10 @@
 #include "harness/sni_watcher_launch.h"
 #include "settings/uRegUtil.h"
 #include "support/FakeService.h"
+#include "support/QtWait.h"
 
 namespace ostrel::test {
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, int deadlineMs = 15000) {
-    QDeadlineTimer deadline(deadlineMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // The translation window of that process, by its title, is mapped on the desktop (other
 // tests of the same desktop may show windows of their own).
@@ -86,7 +76,7 @@ class ResidentTest : public ::testing::Test {
         first_.setProcessChannelMode(QProcess::ForwardedChannels);
         first_.start(OSTREL_BINARY, {});
         const QString socket = QString::fromStdString(home_.File("ostrel/TOstrelMainForm"));
-        return WaitFor([&] {
+        return PumpEventsUntil([&] {
                    return QFile::exists(socket) || first_.state() == QProcess::NotRunning;
                }) &&
                first_.state() == QProcess::Running;
@@ -105,7 +95,7 @@ TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
     ASSERT_TRUE(monitor.waitForStarted());
     QByteArray seen;
     // Becoming a monitor, dbus-monitor loses its own name: from then on it listens.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(PumpEventsUntil([&] {
         seen += monitor.readAllStandardOutput();
         return seen.contains("NameLost");
     })) << seen.toStdString();
@@ -119,7 +109,7 @@ TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
     const QByteArray text =
         "Ostrel translator already started. Select the text and click on the icon or press "
         "Left Ctrl + Left Alt";
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(PumpEventsUntil([&] {
         seen += monitor.readAllStandardOutput();
         return seen.contains(text);
     })) << seen.toStdString();
@@ -151,7 +141,7 @@ TEST_F(ResidentTest, TranslateSelectionReachesTheRunningInstance) {
     const Result sent = Run({"--translate-selection"});
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     // Nothing is selected in the test desktop: the window opens as a translator to type into.
-    EXPECT_TRUE(WaitFor([&] { return TranslatorVisible(first_.processId()); }));
+    EXPECT_TRUE(PumpEventsUntil([&] { return TranslatorVisible(first_.processId()); }));
 }
 
 }  // namespace

@@ -21,23 +21,12 @@
 #include "platform/x11_test_desk.h"
 #include "skin/WindowFont.h"
 #include "support/FakeService.h"
+#include "support/QtWait.h"
 
 namespace ostrel {
 namespace {
 
 using ostrel::testing::RunCommand;
-
-bool ProcessUntil(const std::function<bool()>& done, int deadlineMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > deadlineMs) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard) {
     test::TempDir home;
@@ -58,7 +47,7 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
     TOstrelMainForm form(services);
     ASSERT_TRUE(form.FormCreate());
     form.LoadHotKeyPair();
-    ASSERT_TRUE(ProcessUntil([&] { return form.Connected.load(); }));
+    ASSERT_TRUE(test::PumpEventsUntil([&] { return form.Connected.load(); }));
 
     const std::string log = home.Path() + "/editor.log";
     const int editorPid =
@@ -74,7 +63,7 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
 
     // Held over several polls of the watcher, then released together.
     RunCommand("xdotool keydown Control_L keydown Alt_L sleep 0.4 keyup Alt_L keyup Control_L");
-    ASSERT_TRUE(ProcessUntil([&] { return form.isVisible() && !form.TransBusy.load(); }));
+    ASSERT_TRUE(test::PumpEventsUntil([&] { return form.isVisible() && !form.TransBusy.load(); }));
 
     EXPECT_FALSE(form.AdvancedMode());
     EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "Good morning, world");
@@ -97,7 +86,7 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
     // Again while the pop-up is in front: it goes away first, so the copy reaches the editor.
     const std::size_t before = service.Requests().size();
     RunCommand("xdotool keydown Control_L keydown Alt_L sleep 0.4 keyup Alt_L keyup Control_L");
-    ASSERT_TRUE(ProcessUntil([&] {
+    ASSERT_TRUE(test::PumpEventsUntil([&] {
         return service.Requests().size() > before && form.isVisible() && !form.TransBusy.load();
     }));
     EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "Good morning, world");
@@ -108,7 +97,7 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
     QGuiApplication::clipboard()->setText("copied from the pop-up");
     const std::size_t third = service.Requests().size();
     RunCommand("xdotool keydown Control_L keydown Alt_L sleep 0.4 keyup Alt_L keyup Control_L");
-    ASSERT_TRUE(ProcessUntil([&] {
+    ASSERT_TRUE(test::PumpEventsUntil([&] {
         return service.Requests().size() > third && form.isVisible() && !form.TransBusy.load();
     }));
     EXPECT_EQ(RunCommand("xclip -o -selection clipboard").out, "copied from the pop-up");
