@@ -22,24 +22,24 @@ constexpr pa_usec_t kBufferedUsec = 100000;
 constexpr pa_usec_t kChunkUsec = 20000;
 
 pa_sample_spec StereoSpec(int rate) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = static_cast<std::uint32_t>(rate);
-    spec.channels = 2;
-    return spec;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = static_cast<std::uint32_t>(rate);
+    sampleFormat.channels = 2;
+    return sampleFormat;
 }
 
 pa_simple* OpenOutput(const std::string& application, int rate) {
-    const pa_sample_spec spec = StereoSpec(rate);
+    const pa_sample_spec sampleFormat = StereoSpec(rate);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferedUsec, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferedUsec, &sampleFormat));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    return pa_simple_new(nullptr, application.c_str(), PA_STREAM_PLAYBACK, nullptr, "speech", &spec,
-                         nullptr, &attr, &error);
+    return pa_simple_new(nullptr, application.c_str(), PA_STREAM_PLAYBACK, nullptr, "speech",
+                         &sampleFormat, nullptr, &attr, &error);
 }
 
 }  // namespace
@@ -172,8 +172,8 @@ std::size_t PulseAudioEngine::PlayingStreams() {
 }
 
 void PulseAudioEngine::RunStream(std::shared_ptr<Stream> stream, int rate) {
-    const pa_sample_spec spec = StereoSpec(rate);
-    const std::size_t chunkBytes = pa_usec_to_bytes(kChunkUsec, &spec);
+    const pa_sample_spec sampleFormat = StereoSpec(rate);
+    const std::size_t chunkBytes = pa_usec_to_bytes(kChunkUsec, &sampleFormat);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream->samples.data());
     const std::size_t total = stream->samples.size() * sizeof(std::int16_t);
     int error = 0;

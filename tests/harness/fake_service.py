@@ -81,12 +81,12 @@ class Handler(BaseHTTPRequestHandler):
 
     def _control(self, path, body):
         if path == CONTROL + "script" and self.command == "POST":
-            spec = json.loads(body.decode("utf-8"))
-            responses = spec.get("responses") or []
+            script = json.loads(body.decode("utf-8"))
+            responses = script.get("responses") or []
             if not responses:
                 raise ValueError("script needs at least one response")
             with STATE.lock:
-                STATE.scripts[spec["path"]] = list(responses)
+                STATE.scripts[script["path"]] = list(responses)
             return self._send(200, "application/json", b"{}")
         if path == CONTROL + "requests" and self.command == "GET":
             with STATE.lock:
