@@ -13,9 +13,9 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "speech/FakeAudioEngine.h"
 #include "speech/SpeechDownload.h"
-#include "text/Utf16.h"
 #include "speech/VaderiRuzoer.h"
 #include "support/FakeService.h"
+#include "text/Utf16.h"
 #include "translate/Token.h"
 
 namespace ostrel {
