@@ -60,7 +60,7 @@ class DispatchTest : public MainFormTest {
         handled_ = false;
         QMetaObject::invokeMethod(
             &form, [this] { handled_ = true; }, Qt::QueuedConnection);
-        ASSERT_TRUE(WaitUntil([this] { return handled_; }));
+        ASSERT_TRUE(PumpEventsUntil([this] { return handled_; }));
     }
 
     FakeDeskState desk_;
@@ -115,7 +115,7 @@ TEST_F(DispatchTest, ATrayClickDuringATranslationCapturesButStartsNothing) {
     handled_ = false;
     QMetaObject::invokeMethod(
         &form, [this] { handled_ = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(WaitUntil([this] { return handled_; }));
+    ASSERT_TRUE(PumpEventsUntil([this] { return handled_; }));
     EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "second text");
     EXPECT_TRUE(form.TransBusy.load());
     EXPECT_FALSE(form.isVisible());
@@ -133,7 +133,7 @@ TEST_F(DispatchTest, CapturedTextIsTranslatedAndThePopUpShowsTheResult) {
     desk_.selection = "Good morning";
     Translate(form);
     EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "Good morning");
-    ASSERT_TRUE(WaitUntil([&] { return form.isVisible(); }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return form.isVisible(); }));
     EXPECT_EQ(form.bsSkinMemo2->toPlainText(), "Guten Morgen");
     EXPECT_FALSE(form.AdvancedMode());
     EXPECT_FALSE(form.TransBusy.load());

@@ -58,7 +58,7 @@ class SpeechControls : public MainFormTest {
         return q.substr(from, q.find('&', from) - from);
     }
     bool WaitStarted(std::size_t n) {
-        return WaitUntil([&] { return audio_->Started().size() >= n; });
+        return PumpEventsUntil([&] { return audio_->Started().size() >= n; });
     }
 
     FakeService service_;
@@ -90,7 +90,7 @@ TEST_F(SpeechControls, ListenButtonsSpeakTheirSideInItsLanguage) {
     // A stop click changes nothing until the engine's stop event arrives.
     form.StopResultClick();
     EXPECT_EQ(Buttons(form), "PO - - SR");
-    ASSERT_TRUE(WaitUntil([&] { return Buttons(form) == "PO - PR -"; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return Buttons(form) == "PO - PR -"; }));
     EXPECT_TRUE(balloons_.empty());
 }
 
@@ -145,13 +145,13 @@ TEST_F(SpeechControls, FailuresShowTheirMessageForThirtySeconds) {
         form.CurFromLang = "de";
         form.bsSkinMemo1->setPlainText("Hallo");
         form.PlayOriginalClick();
-        ASSERT_TRUE(WaitUntil([&] { return !balloons_.empty(); })) << c.text;
+        ASSERT_TRUE(PumpEventsUntil([&] { return !balloons_.empty(); })) << c.text;
         EXPECT_EQ(balloons_[0].title, "Ostrel");
         EXPECT_EQ(balloons_[0].text, QString::fromUtf8(c.text));
         EXPECT_EQ(balloons_[0].kind, 3);
         EXPECT_EQ(balloons_[0].seconds, 30);
         // The stop event that follows resets the buttons.
-        ASSERT_TRUE(WaitUntil([&] { return Buttons(form) == "PO - PR -"; })) << c.text;
+        ASSERT_TRUE(PumpEventsUntil([&] { return Buttons(form) == "PO - PR -"; })) << c.text;
     }
 
     // Error 1 comes only from another caller that passes no language.
