@@ -35,6 +35,14 @@ bool IsWithin(std::string_view path, std::string_view root) {
 
 }  // namespace
 
+std::string FoldedKeyPath(std::string_view path) {
+    return FoldPath(path);
+}
+
+std::string FoldedValueName(std::string_view name) {
+    return Fold(name);
+}
+
 bool SameKeyPath(std::string_view a, std::string_view b) {
     return FoldPath(a) == FoldPath(b);
 }

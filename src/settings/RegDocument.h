@@ -16,6 +16,10 @@ namespace ostrel {
 // default value.
 bool SameKeyPath(std::string_view a, std::string_view b);
 bool SameValueName(std::string_view a, std::string_view b);
+// The forms those comparisons compare, for keying maps: letters upper-cased, trailing
+// backslashes of a path dropped.
+std::string FoldedKeyPath(std::string_view path);
+std::string FoldedValueName(std::string_view name);
 
 // The registry keys and values of one store file, in file order. Paths are full paths
 // including the root ("HKEY_CURRENT_USER\Software\OstrelRu"); names keep the spelling they

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings/RegImport.h"
 #include "settings/TextCodec.h"
 
 namespace ostrel {
@@ -102,7 +103,7 @@ class Parser {
             }
             return std::nullopt;
         }
-        return std::move(document_);
+        return std::move(import_).Finish();
     }
 
   private:
@@ -155,10 +156,10 @@ class Parser {
             return Fail("empty key path");
         }
         if (remove) {
-            document_.RemoveKeyTree(path);
+            import_.RemoveKeyTree(path);
             currentKey_.reset();
         } else {
-            currentKey_ = document_.KeyPosition(path);
+            currentKey_ = import_.OpenKey(path);
         }
         return true;
     }
@@ -205,7 +206,7 @@ class Parser {
         line = TrimLeft(line.substr(1));
 
         if (line == "-") {
-            document_.RemoveValue(document_.Keys()[*currentKey_].path, name);
+            import_.RemoveValue(*currentKey_, name);
             return true;
         }
         RegValue value;
@@ -231,7 +232,7 @@ class Parser {
         } else {
             return Fail("unknown value data");
         }
-        document_.SetAt(*currentKey_, name, std::move(value));
+        import_.SetValue(*currentKey_, name, std::move(value));
         return true;
     }
 
@@ -283,8 +284,8 @@ class Parser {
     std::vector<std::string_view> lines_;
     size_t lineNo_ = 0;
     std::string error_;
-    std::optional<size_t> currentKey_;  // position of the key the value lines belong to
-    RegDocument document_;
+    std::optional<size_t> currentKey_;  // slot of the key the value lines belong to
+    RegImport import_;
 };
 
 void AppendQuoted(std::string& out, std::string_view text) {

@@ -190,6 +190,58 @@ TEST(RegFileFormat, MergesKeysThatDifferOnlyInCaseAndAppliesDeletions) {
     EXPECT_EQ(doc->Keys().size(), 2u);
 }
 
+TEST(RegFileFormat, RecreatedKeysAndValuesComeLastWithTheirNewSpelling) {
+    const std::string text =
+        "Windows Registry Editor Version 5.00\n"
+        "[HKCU\\A]\n\"x\"=\"1\"\n\"y\"=\"2\"\n"
+        "[HKCU\\A!]\n\"k\"=\"sorts between A and A\\\\\"\n"
+        "[HKCU\\A\\Sub]\n\"s\"=\"3\"\n"
+        "[HKCU\\AB]\n\"k\"=\"sibling, not below A\"\n"
+        "[HKCU\\B]\n\"z\"=\"4\"\n\"q\"=\"5\"\n"
+        "[-hkcu\\a]\n"
+        "[HKCU\\a\\]\n\"Y\"=\"6\"\n"
+        "[HKCU\\b]\n\"Z\"=-\n\"w\"=\"7\"\n\"nothing\"=-\n\"Z\"=\"8\"\n\"Q\"=\"9\"\n";
+    std::string error;
+    const std::optional<RegDocument> doc = ParseRegFile(text, &error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(FormatRegFile(*doc),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKCU\\A!]\n\"k\"=\"sorts between A and A\\\\\"\n\n"
+              "[HKCU\\AB]\n\"k\"=\"sibling, not below A\"\n\n"
+              "[HKCU\\B]\n\"q\"=\"9\"\n\"w\"=\"7\"\n\"Z\"=\"8\"\n\n"
+              "[HKCU\\a]\n\"Y\"=\"6\"\n\n");
+}
+
+// Every deletion used to shift and re-index the whole document: a file of a few thousand
+// deletions took minutes to load (and the store accepts 4 MiB). Loading must stay linear.
+TEST(RegFileFormat, LoadsAFileOfManyDeletions) {
+    constexpr int kCount = 10000;
+    const std::string root = "HKEY_CURRENT_USER\\Software\\OstrelRu";
+    std::string text = std::string(kRegFileHeader) + "\n";
+    for (int i = 0; i < kCount; ++i) {
+        text += "[" + root + "\\K" + std::to_string(i) + "]\n\"v\"=dword:1\n";
+    }
+    text += "[" + root + "]\n";
+    for (int i = 0; i < kCount; ++i) {
+        text += "\"v" + std::to_string(i) + "\"=\"x\"\n";
+    }
+    for (int i = 1; i < kCount; i += 2) {
+        text += "\"V" + std::to_string(i) + "\"=-\n";
+    }
+    for (int i = 1; i < kCount; i += 2) {
+        text += "[-" + root + "\\k" + std::to_string(i) + "]\n";
+    }
+    std::string error;
+    const std::optional<RegDocument> doc = ParseRegFile(text, &error);
+    ASSERT_TRUE(doc) << error;
+    ASSERT_EQ(doc->Keys().size(), kCount / 2 + 1u);
+    EXPECT_EQ(doc->Keys().back().values.size(), kCount / 2u);
+    EXPECT_NE(doc->Find(root + "\\K42", "v"), nullptr);
+    EXPECT_EQ(doc->Find(root + "\\K43", "v"), nullptr);
+    EXPECT_NE(doc->Find(root, "v42"), nullptr);
+    EXPECT_EQ(doc->Find(root, "v43"), nullptr);
+}
+
 TEST(RegFileFormat, RejectsDamagedFilesWhole) {
     const std::string header = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\S]\n";
     const struct {
