@@ -23,11 +23,13 @@ void TSpeechWorker::Join() {
 void TPushThread::Execute() {
     TVaderiRuzo& e = engine_;
     while (!e.Terminated()) {
-        e.DropDownload = false;
         std::u16string piece;
         std::string lang;
         {
             std::lock_guard lock(e.SpeechLock);
+            // Reset under the lock: a clear that this worker waited for has already emptied
+            // the text, and must not make it drop the piece it cuts from what came after.
+            e.DropDownload = false;
             piece = CutPiece(e.PendingText, kMaxPieceLength);
             lang = e.SpeechLang;
             e.downloading_ = !piece.empty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -82,6 +83,10 @@ class FakeAudioEngine final : public AudioEngine {
     }
 
     void Stop(AudioHandle handle) override {
+        if (const int delay = stopDelayMs_; delay > 0) {
+            // A sound server that is slow to stop keeps the caller (and its locks) that long.
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        }
         std::lock_guard lock(mutex_);  // also waits for an end callback that is running
         auto found = streams_.find(handle);
         if (found == streams_.end()) {
@@ -90,6 +95,11 @@ class FakeAudioEngine final : public AudioEngine {
         stopped_.push_back(found->second.bytes);
         found->second.stopped = true;
         changed_.notify_all();
+    }
+
+    // Every Stop() takes this long before it acts.
+    void SetStopDelay(std::chrono::milliseconds delay) {
+        stopDelayMs_ = static_cast<int>(delay.count());
     }
 
     // Ends the piece playing now, as if it had played to its end (manual mode).
@@ -148,6 +158,7 @@ class FakeAudioEngine final : public AudioEngine {
     }
 
     const std::chrono::milliseconds playFor_;
+    std::atomic<int> stopDelayMs_{0};
     const bool outputPresent_;
     std::mutex mutex_;
     std::condition_variable changed_;

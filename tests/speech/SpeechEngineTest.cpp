@@ -311,6 +311,20 @@ TEST_F(SpeechEngine, ANewLanguageCutsThePieceOffWithoutAStopEvent) {
     EXPECT_EQ(QueryValue(queries[1], "q"), "+Zweiter+Text.");
 }
 
+TEST_F(SpeechEngine, ANewLanguageIsSpokenEvenWhenStoppingThePieceTakesLong) {
+    // While the slow stop holds the speech lock, the download worker comes round and waits
+    // for it; the text queued under that lock must not count as cleared afterwards.
+    Script({Audio("EN"), Audio("DE")});
+    Start(milliseconds(-1));
+    ASSERT_TRUE(engine_->GTAddText(u"First text.", "en"));
+    ASSERT_TRUE(WaitStarted(1));
+    audio_->SetStopDelay(milliseconds(300));
+    ASSERT_TRUE(engine_->GTAddText(u"Zweiter Text.", "de"));
+    ASSERT_TRUE(WaitStarted(2));
+    EXPECT_EQ(audio_->Started(), (std::vector<std::string>{"EN", "DE"}));
+    EXPECT_EQ(QueryValue(Queries().back(), "q"), "+Zweiter+Text.");
+}
+
 TEST_F(SpeechEngine, TheSameLanguageAppendsAfterWhatIsPending) {
     Script({Audio("ONE"), Audio("TWO")});
     Start(milliseconds(-1));
