@@ -169,8 +169,11 @@ bool TVaderiRuzo::PlayPiece() {
 
 void TVaderiRuzo::PlaybackEnded() {
     ++endsRunning_;  // first, so that the channel reads 0 only once this counts
-    PlayIdle = true;
+    // The channel goes before PlayIdle: once idle, the playback worker may start the next
+    // piece at once, and its channel must not be overwritten with 0 (it could then be
+    // neither stopped nor waited for).
     CurrentChannel = 0;
+    PlayIdle = true;
     if (RingCount == 0) {
         StopPending = true;
     }
