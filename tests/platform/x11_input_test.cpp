@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/FocusThread.h"
@@ -9,6 +11,8 @@
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/X11MouseHook.h"
 #include "platform/x11_test_desk.h"
+
+#include <X11/Xlib.h>
 
 namespace ostrel {
 namespace {
@@ -163,6 +167,36 @@ TEST_F(X11InputTest, LeftButtonReleasesAreReportedWithTheActiveWindowAndPosition
 
     EXPECT_TRUE(hook.Remove());
     EXPECT_FALSE(hook.Remove());
+}
+
+TEST_F(X11InputTest, ReleasesInsideAWindowThatTakesClicksAreReported) {
+    // Every real application takes button presses, so the server grabs the pointer for it
+    // from the press to the release: the release must be seen through that grab too.
+    TestWindow target("ostrel-grabbed-clicks", "OstrelTest", 100, 100, 500, 400);
+    ASSERT_TRUE(WaitUntil([&] { return testing::ActiveWindow() == target.Id(); }));
+    Display* app = XOpenDisplay(nullptr);
+    ASSERT_NE(app, nullptr);
+    XSelectInput(app, target.Id(), ButtonPressMask | ButtonReleaseMask);
+    XSync(app, False);
+
+    std::mutex lock;
+    std::vector<std::pair<int, int>> clicks;
+    X11MouseHook hook;
+    ASSERT_TRUE(hook.Install([&](WindowId, int x, int y) {
+        std::lock_guard guard(lock);
+        clicks.emplace_back(x, y);
+    }));
+    RunCommand("xdotool mousemove 320 210 click 1");
+    const bool seen = WaitUntil(
+        [&] {
+            std::lock_guard guard(lock);
+            return !clicks.empty();
+        },
+        std::chrono::seconds(5));
+    XCloseDisplay(app);
+    ASSERT_TRUE(seen);
+    std::lock_guard guard(lock);
+    EXPECT_EQ(clicks.front(), std::make_pair(320, 210));
 }
 
 }  // namespace

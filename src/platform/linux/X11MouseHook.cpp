@@ -42,7 +42,9 @@ bool X11MouseHook::Install(Listener listener) {
         return false;
     }
     Display* display = connection->display;
-    int event = 0, error = 0, major = 2, minor = 0;
+    // Announced as 2.2: a client of XInput 2.0 gets no raw event while the pointer is grabbed,
+    // and it is grabbed from every press to its release in any window that takes clicks.
+    int event = 0, error = 0, major = 2, minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &connection->opcode, &event, &error) ||
         XIQueryVersion(display, &major, &minor) != Success) {
         return false;
