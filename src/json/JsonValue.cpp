@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,14 @@ namespace ostrel {
 namespace {
 
 const JsonValue kNull;
+
+// JSON writes fractions with a point whatever the process locale (the desktop program runs
+// in the user's, where it may be a comma), so numbers are read in the "C" locale.
+long double ParseNumber(const std::string& literal) {
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return cLocale ? ::strtold_l(literal.c_str(), nullptr, cLocale)
+                   : std::strtold(literal.c_str(), nullptr);
+}
 
 std::int64_t Clamp(long double value) {
     if (std::isnan(value)) {
@@ -36,7 +45,7 @@ bool SpellsWholeNumber(const std::string& text, std::int64_t& value) {
             return false;
         }
     }
-    value = Clamp(std::strtold(text.c_str(), nullptr));
+    value = Clamp(ParseNumber(text));
     return true;
 }
 
@@ -154,7 +163,7 @@ std::int64_t JsonValue::AsInteger() const {
         case Kind::Boolean:
             return boolean_ ? 1 : 0;
         case Kind::Number:
-            return Clamp(std::strtold(text_.c_str(), nullptr));
+            return Clamp(ParseNumber(text_));
         case Kind::String: {
             std::int64_t value = 0;
             return SpellsWholeNumber(text_, value) ? value : 0;

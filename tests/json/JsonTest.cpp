@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -200,6 +205,30 @@ TEST(JsonValue, ReadAsInteger) {
     for (const auto& c : cases) {
         EXPECT_EQ(MustParse(c.in).AsInteger(), c.value) << c.in;
     }
+}
+
+// The desktop program runs in the user's locale, and many write fractions with a comma.
+TEST(JsonValue, ReadAsIntegerIgnoresTheProcessLocale) {
+    char folder[] = "/tmp/ostrel-locale-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string command =
+        std::string("localedef -i ru_RU -f UTF-8 ") + folder + "/ru_RU.UTF-8 >/dev/null 2>&1";
+    [[maybe_unused]] const int built = std::system(command.c_str());
+    ::setenv("LOCPATH", folder, 1);
+    const bool russian = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+    const JsonValue half = MustParse("2.5");
+    const JsonValue most = MustParse("0.6");
+    const JsonValue scaled = MustParse("1.5e1");
+    const std::int64_t values[] = {half.AsInteger(), most.AsInteger(), scaled.AsInteger()};
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder);
+    if (!russian) {
+        GTEST_SKIP() << "no locale with a decimal comma could be made here";
+    }
+    EXPECT_EQ(values[0], 3);
+    EXPECT_EQ(values[1], 1);
+    EXPECT_EQ(values[2], 15);
 }
 
 TEST(JsonValue, MemberLookup) {
