@@ -56,8 +56,17 @@ void TPushThread::Execute() {
             continue;
         }
         if (!audio) {
-            e.errorCode_ = 2;
-            e.ClearSpeech();
+            {
+                // Checked again under the lock that the clear takes: a text queued since the
+                // check above must survive the failure of the cleared one.
+                std::lock_guard lock(e.SpeechLock);
+                if (e.DropDownload) {
+                    e.downloading_ = false;
+                    continue;
+                }
+                e.errorCode_ = 2;
+                e.ClearSpeechLocked();
+            }
             e.StopPending = true;
             e.RaiseError(2);
             e.downloading_ = false;
@@ -93,10 +102,13 @@ void TPlayThread::Execute() {
             // A piece the audio engine refuses or can't start would never end: it fails
             // like an empty one.
             failed = e.PlayBuffer.empty() || !e.PlayPiece();
+            if (failed) {
+                // In the same hold: a text queued right after must not be cleared with it.
+                e.errorCode_ = 3;
+                e.ClearSpeechLocked();
+            }
         }
         if (failed) {
-            e.errorCode_ = 3;
-            e.ClearSpeech();
             e.StopPending = true;
             e.RaiseError(3);
         }

@@ -393,6 +393,21 @@ TEST_F(SpeechEngine, AFailedDownloadOfClearedTextLeavesTheNewTextAlone) {
     EXPECT_EQ(Events(), std::vector<std::string>{"stop"});
 }
 
+// The same when the download fails while the new text's clear still holds the lock (a
+// slow stop of the piece playing): the worker must see that its text is gone.
+TEST_F(SpeechEngine, AFailedDownloadDuringASlowClearLeavesTheNewTextAlone) {
+    Script({Audio("EN"), FakeResponse{200, "", "", 300, true}, Audio("DE")});
+    Start(milliseconds(-1));
+    ASSERT_TRUE(engine_->GTAddText(std::u16string(90, u'a') + u". Second piece.", "en"));
+    ASSERT_TRUE(WaitStarted(1));
+    ASSERT_TRUE(WaitRequests(2));
+    audio_->SetStopDelay(milliseconds(800));
+    ASSERT_TRUE(engine_->GTAddText(u"Zweiter Text.", "de"));
+    ASSERT_TRUE(WaitStarted(2));
+    EXPECT_EQ(audio_->Started(), (std::vector<std::string>{"EN", "DE"}));
+    EXPECT_TRUE(Events().empty());
+}
+
 TEST_F(SpeechEngine, BlankTextAndEmptyLanguageAreRefused) {
     Script({Audio("X")});
     Start();
