@@ -184,6 +184,26 @@ void TOstrelMainForm::WMMauseClk(const WindowMessage& message) {
     capture::RecordClick(capture_->history, message.wParam, message.lParam);
 }
 
+void TOstrelMainForm::CaptureProgramEnd() {
+    if (!capture_) {
+        return;
+    }
+    const auto own = QtOwnClipboardContent();
+    if (!capture_->servicesTried && !own) {
+        return;
+    }
+    if (capture_->Selection() == nullptr) {
+        return;
+    }
+    if (own) {
+        capture_->services.clipboard->Own(*own);
+    }
+    // The clipboard's connection closes here, and on its way out it asks the manager to
+    // take over; the process itself ends without running any destructor.
+    capture_->selection.reset();
+    capture_->services.clipboard.reset();
+}
+
 void TOstrelMainForm::TrayIcon1Click() {
     PostMessage({WM_TRANSLATE, 1, 0});
 }

@@ -145,7 +145,11 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void GrowToFit();
 
     // --- Tray, capture and speech hooks.
-    void TrayIcon1Click();     // MainFormCapture.cpp
+    void TrayIcon1Click();  // MainFormCapture.cpp
+    // Program end (MainFormCapture.cpp): what this program holds on the clipboard - the
+    // user's content given back after a capture, or a copy made in the window - goes to the
+    // desktop's clipboard manager, if one runs, instead of vanishing with the process.
+    void CaptureProgramEnd();
     void PlayOriginalClick();  // MainFormSpeech.cpp
     void PlayResultClick();
     void StopOriginalClick();

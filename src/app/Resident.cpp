@@ -82,6 +82,7 @@ int RunResident(int argc, char** argv) {
 
     // 7-8.
     const int code = QApplication::exec();
+    form->CaptureProgramEnd();
     TOstrelMainForm::SpeechProgramEnd();
     EndProcess(code);
 }

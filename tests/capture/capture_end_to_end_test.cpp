@@ -11,9 +11,13 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/OstrelMainUnit.h"
 #include "platform/linux/X11Clipboard.h"
@@ -22,6 +26,8 @@
 #include "skin/WindowFont.h"
 #include "support/FakeService.h"
 #include "support/QtWait.h"
+
+#include <X11/Xlib.h>
 
 namespace ostrel {
 namespace {
@@ -104,6 +110,104 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
 
     kill(editorPid, SIGTERM);
     ostrel::testing::ReleaseAllInput();
+}
+
+// The desktop's clipboard manager, as most desktops run one: asked to save the clipboard
+// (SAVE_TARGETS), it reads the clipboard's text and keeps it.
+class FakeClipboardManager {
+  public:
+    FakeClipboardManager() : display_(XOpenDisplay(nullptr)) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False), window_,
+                           CurrentTime);
+        XSync(display_, False);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FakeClipboardManager() {
+        stop_ = true;
+        thread_.join();
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    std::string Saved() {
+        std::lock_guard guard(lock_);
+        return saved_;
+    }
+
+  private:
+    void Run() {
+        const Atom saveTargets = XInternAtom(display_, "SAVE_TARGETS", False);
+        const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        const Atom property = XInternAtom(display_, "FAKE_MANAGER_COPY", False);
+        while (!stop_) {
+            XEvent event;
+            if (!XCheckTypedWindowEvent(display_, window_, SelectionRequest, &event)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            const XSelectionRequestEvent request = event.xselectionrequest;
+            if (request.target == saveTargets) {
+                XConvertSelection(display_, clipboard, utf8, property, window_, CurrentTime);
+                XFlush(display_);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                XEvent notify;
+                bool answered = false;
+                while (!answered && std::chrono::steady_clock::now() < deadline) {
+                    answered = XCheckTypedWindowEvent(display_, window_, SelectionNotify, &notify);
+                    if (!answered) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                }
+                if (answered && notify.xselection.property != None) {
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long count = 0, after = 0;
+                    unsigned char* data = nullptr;
+                    XGetWindowProperty(display_, window_, property, 0, 1 << 16, True,
+                                       AnyPropertyType, &type, &format, &count, &after, &data);
+                    if (data != nullptr) {
+                        std::lock_guard guard(lock_);
+                        saved_.assign(reinterpret_cast<const char*>(data), count);
+                        XFree(data);
+                    }
+                }
+            }
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.property = request.property;
+            reply.xselection.time = request.time;
+            XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+            XFlush(display_);
+        }
+    }
+
+    Display* display_;
+    Window window_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::string saved_;
+};
+
+TEST(CaptureEndToEnd, AtProgramEndTheClipboardGoesToTheClipboardManager) {
+    test::TempDir home;
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    FakeClipboardManager manager;
+    MainFormServices services;
+    services.startWatchers = false;
+    TOstrelMainForm form(services);
+    ASSERT_TRUE(form.FormCreate());
+
+    // A copy button's text, held by this program alone.
+    QGuiApplication::clipboard()->setText("copied from the pop-up");
+    ASSERT_TRUE(
+        test::PumpEventsUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }));
+    form.CaptureProgramEnd();
+    EXPECT_EQ(manager.Saved(), "copied from the pop-up");
 }
 
 }  // namespace
