@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -19,6 +20,9 @@ struct HttpRequest {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
     std::size_t maxBodyBytes = 16u * 1024 * 1024;
+    // When given, the call ends soon (as a transport failure) once this turns true: a worker
+    // being shut down must not wait out the time-outs above.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class HttpFailure {

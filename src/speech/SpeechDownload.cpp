@@ -36,13 +36,15 @@ std::string SpeechQuery(std::u16string_view piece, const std::string& lang) {
 
 std::optional<std::string> DownloadSpeech(const HttpClientFactory& http,
                                           const ServiceConfig& service, std::u16string_view piece,
-                                          const std::string& lang) {
+                                          const std::string& lang,
+                                          const std::atomic<bool>* cancel) {
     HttpRequest request;
     request.method = "GET";
     request.url = service.Url(kSpeechPath) + "?" + SpeechQuery(piece, lang);
     request.userAgent = kSpeechUserAgent;
     request.headers = {{"referer", service.HomePage()}};
     request.maxBodyBytes = kMaxSpeechBytes;
+    request.cancel = cancel;
 
     HttpResponse last;
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,11 @@ std::string SpeechQuery(std::u16string_view piece, const std::string& lang);
 
 // Fetches the spoken form of a piece: at most two attempts, the first answer with status
 // 200 and the content type exactly "audio/mpeg" wins. The audio (possibly empty) when the
-// last answer had that content type; nothing after a failure to connect or transfer.
+// last answer had that content type; nothing after a failure to connect or transfer, or
+// once cancel (when given) turns true.
 std::optional<std::string> DownloadSpeech(const HttpClientFactory& http,
                                           const ServiceConfig& service, std::u16string_view piece,
-                                          const std::string& lang);
+                                          const std::string& lang,
+                                          const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace ostrel

@@ -44,7 +44,9 @@ void TPushThread::Execute() {
         std::optional<std::string> audio;
         if (!e.DropDownload && !e.Terminated()) {
             try {
-                audio = DownloadSpeech(e.services_.http, e.services_.service, piece, lang);
+                // Ends early when the engine is released, which joins this worker.
+                audio = DownloadSpeech(e.services_.http, e.services_.service, piece, lang,
+                                       &e.terminated_);
             } catch (const std::exception&) {
                 audio.reset();
             }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -405,6 +406,24 @@ TEST_F(SpeechEngine, AFailedDownloadDuringASlowClearLeavesTheNewTextAlone) {
     ASSERT_TRUE(engine_->GTAddText(u"Zweiter Text.", "de"));
     ASSERT_TRUE(WaitStarted(2));
     EXPECT_EQ(audio_->Started(), (std::vector<std::string>{"EN", "DE"}));
+    EXPECT_TRUE(Events().empty());
+}
+
+// The program releases the engine when it ends; a service that holds a download open must
+// not keep it from ending until the request times out.
+TEST_F(SpeechEngine, ReleasingTheEngineEndsADownloadUnderWay) {
+    Script({Audio("NEVER", 600000)});
+    Start();
+    ASSERT_TRUE(engine_->GTAddText(u"Hello.", "en"));
+    ASSERT_TRUE(WaitRequests(1));
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+        engine_.reset();
+        released = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return released.load(); }, kDeadline));
+    releaser.join();
+    EXPECT_TRUE(audio_->Started().empty());
     EXPECT_TRUE(Events().empty());
 }
 

@@ -31,6 +31,12 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+// Called by curl about once a second and on every event of the transfer.
+int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return *cancel ? 1 : 0;  // nonzero makes curl abort the transfer
+}
+
 bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
@@ -145,6 +151,11 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    if (request.cancel != nullptr) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.cancel);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     if (request.method == "POST") {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
