@@ -5,9 +5,14 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/linux/X11Clipboard.h"
 #include "platform/x11_test_desk.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace ostrel {
 namespace {
@@ -114,6 +119,86 @@ TEST(X11Clipboard, AnotherOwnerTakesTheClipboardAway) {
     ASSERT_TRUE(ours.WaitOwnerChange(mark, milliseconds(5000)));
     EXPECT_EQ(ours.ReadText(Selection::Clipboard), "theirs");
     EXPECT_EQ(ByName(ours.Save(1024).formats).count("UTF8_STRING"), 1u);
+}
+
+TEST(X11Clipboard, TwoLargeFormatsAskedTogetherBothArriveWhole) {
+    // A clipboard manager asks for every format at once (MULTIPLE): two large answers then
+    // travel in pieces to the same window side by side, and the end of one must not stop
+    // the other.
+    const std::string png = Png(600 * 1024);
+    const std::string bmp = std::string("BM") + Png(1500 * 1024);
+    X11Clipboard owner;
+    owner.Own(ClipboardContent{{{"image/png", png}, {"image/bmp", bmp}}, {}});
+
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, w, PropertyChangeMask);
+    auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    const Atom props[2] = {atom("OSTREL_TEST_P1"), atom("OSTREL_TEST_P2")};
+    const long pairs[4] = {static_cast<long>(atom("image/png")), static_cast<long>(props[0]),
+                           static_cast<long>(atom("image/bmp")), static_cast<long>(props[1])};
+    const Atom request = atom("OSTREL_TEST_PAIRS");
+    XChangeProperty(d, w, request, atom("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs), 4);
+    XConvertSelection(d, atom("CLIPBOARD"), atom("MULTIPLE"), request, w, CurrentTime);
+    XFlush(d);
+
+    // Takes what a property holds and deletes it, which asks the owner for the next piece.
+    auto take = [d, w](Atom property, Atom* type) {
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d, w, property, 0, 1 << 22, True, AnyPropertyType, type, &format, &count,
+                           &after, &data);
+        std::string bytes;
+        if (data != nullptr) {
+            bytes.assign(reinterpret_cast<const char*>(data), format == 8 ? count : 0);
+            XFree(data);
+        }
+        return bytes;
+    };
+    std::string got[2];
+    bool started[2] = {false, false};
+    bool done[2] = {false, false};
+    bool notified = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!(done[0] && done[1]) && std::chrono::steady_clock::now() < deadline) {
+        if (XPending(d) == 0) {
+            std::this_thread::sleep_for(milliseconds(2));
+            continue;
+        }
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == SelectionNotify) {
+            notified = true;
+            for (int i = 0; i < 2; ++i) {
+                Atom type = None;
+                take(props[i], &type);  // the INCR announcement
+                started[i] = type == atom("INCR");
+            }
+            continue;
+        }
+        if (!notified || event.type != PropertyNotify ||
+            event.xproperty.state != PropertyNewValue) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (event.xproperty.atom == props[i] && started[i] && !done[i]) {
+                Atom type = None;
+                const std::string piece = take(props[i], &type);
+                done[i] = piece.empty();
+                got[i] += piece;
+            }
+        }
+    }
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+    ASSERT_TRUE(started[0] && started[1]) << "both announced as pieces";
+    EXPECT_TRUE(done[0] && done[1]) << "a transfer stopped halfway";
+    EXPECT_EQ(got[0].size(), png.size());
+    EXPECT_EQ(got[1].size(), bmp.size());
+    EXPECT_TRUE(got[0] == png && got[1] == bmp) << "the pieces came back altered";
 }
 
 }  // namespace

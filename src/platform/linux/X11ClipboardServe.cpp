@@ -106,8 +106,14 @@ void X11Clipboard::Impl::Continue(const XEvent& notice) {
                        it->data->data() + it->offset, piece);
     XFlush(display);
     if (piece == 0) {
-        XSelectInput(display, it->requestor, NoEventMask);
+        const Window requestor = it->requestor;
         transfers.erase(it);
+        // A requestor may take several large formats side by side (a clipboard manager asks
+        // for all of them at once): keep listening to it until the last one is through.
+        if (std::none_of(transfers.begin(), transfers.end(),
+                         [&](const Transfer& t) { return t.requestor == requestor; })) {
+            XSelectInput(display, requestor, NoEventMask);
+        }
         return;
     }
     it->offset += piece;
