@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -199,6 +200,68 @@ TEST(X11Clipboard, TwoLargeFormatsAskedTogetherBothArriveWhole) {
     EXPECT_EQ(got[0].size(), png.size());
     EXPECT_EQ(got[1].size(), bmp.size());
     EXPECT_TRUE(got[0] == png && got[1] == bmp) << "the pieces came back altered";
+}
+
+TEST(X11Clipboard, AnAnswerThatComesTooLateIsNotTakenForTheNextFormat) {
+    // A busy owner answers its HTML after the wait has given up on it, while the plain text
+    // is already being asked for: the late HTML must not be saved as the text.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    const Atom clipboard = atom("CLIPBOARD"), targets = atom("TARGETS");
+    const Atom html = atom("text/html"), utf8 = atom("UTF8_STRING");
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    std::atomic<bool> stop{false};
+    std::thread owner([&] {
+        while (!stop) {
+            XEvent event;
+            if (!XCheckTypedWindowEvent(d, w, SelectionRequest, &event)) {
+                std::this_thread::sleep_for(milliseconds(2));
+                continue;
+            }
+            const XSelectionRequestEvent request = event.xselectionrequest;
+            if (request.target == targets) {
+                const long list[3] = {static_cast<long>(targets), static_cast<long>(html),
+                                      static_cast<long>(utf8)};
+                XChangeProperty(d, request.requestor, request.property, XA_ATOM, 32,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(list), 3);
+            } else {
+                if (request.target == html) {
+                    std::this_thread::sleep_for(milliseconds(1300));
+                }
+                const std::string text = request.target == html ? "<b>late</b>" : "plain text";
+                XChangeProperty(d, request.requestor, request.property, request.target, 8,
+                                PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+            }
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.property = request.property;
+            reply.xselection.time = request.time;
+            XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+            XFlush(d);
+            if (request.target == html) {
+                std::this_thread::sleep_for(milliseconds(300));  // busy a while longer
+            }
+        }
+    });
+
+    X11Clipboard ours;
+    const ClipboardContent saved = ours.Save(1024 * 1024);
+    stop = true;
+    owner.join();
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+    const auto formats = ByName(saved.formats);
+    EXPECT_EQ(formats.count("text/html"), 0u);
+    ASSERT_EQ(formats.count("UTF8_STRING"), 1u);
+    EXPECT_EQ(formats.at("UTF8_STRING"), "plain text");
 }
 
 }  // namespace

@@ -239,10 +239,12 @@ x11::PropertyValue X11Clipboard::Impl::Convert(XId selection, XId target, std::s
     XConvertSelection(display, selection, target, transferProperty, window, CurrentTime);
     XFlush(display);
     XEvent event;
+    // Only the answer for this target: a late answer to an earlier request that was given up
+    // on would otherwise be taken for this one.
     const bool answered = WaitFor(
         [&](const XEvent& e) {
             return e.type == SelectionNotify && e.xselection.requestor == window &&
-                   e.xselection.selection == selection;
+                   e.xselection.selection == selection && e.xselection.target == target;
         },
         Clock::now() + kAnswerTimeout, &event);
     if (!answered || event.xselection.property == None) {
