@@ -181,6 +181,7 @@ std::string RequestTranslation(const std::string& text, std::string& fromLang,
     request.connectTimeoutMs = transport.connectTimeoutMs;
     request.totalTimeoutMs = transport.totalTimeoutMs;
     request.maxBodyBytes = transport.maxBodyBytes;
+    request.cancel = transport.cancel;
 
     const HttpResponse response = client->Send(request);
     client.reset();

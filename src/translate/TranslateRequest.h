@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ struct TranslationTransport {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
     std::size_t maxBodyBytes = std::size_t{16} * 1024 * 1024;
+    // When given and true, a request under way ends soon as a transport failure (code 1).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Percent-encoding of the request body: letters, digits and ! $ ' ( ) * - . @ _ stay,

@@ -4,10 +4,22 @@
 
 namespace ostrel {
 
+namespace {
+
+TranslationTransport WithCancel(TranslationTransport transport, const std::atomic<bool>* cancel) {
+    transport.cancel = cancel;
+    return transport;
+}
+
+}  // namespace
+
 TTranslateThread::TTranslateThread(MainThreadInvoker& invoker, TranslationTransport transport)
-    : invoker_(invoker), transport_(std::move(transport)), thread_([this] { Execute(); }) {}
+    : invoker_(invoker),
+      transport_(WithCancel(std::move(transport), &cancel_)),
+      thread_([this] { Execute(); }) {}
 
 TTranslateThread::~TTranslateThread() {
+    cancel_ = true;
     {
         std::lock_guard<std::mutex> guard(lock_);
         terminated_ = true;

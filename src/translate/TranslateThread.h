@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -31,9 +32,10 @@ using TTransEnd =
 //   worker.Translate("", "ru", "Hello");                // returns at once
 //
 // Every member may be called from any thread. A job posted while another runs is not lost:
-// it runs next (only the latest such job is kept). Destroying the worker waits for a running
-// job to end, its completion event included, so never destroy it on the thread the invoker
-// needs while a job may be completing; the desktop program keeps it until the process ends.
+// it runs next (only the latest such job is kept). Destroying the worker ends a request under
+// way (as code 1) and waits for the job to end, its completion event included, so never destroy it
+// on the thread the invoker needs while a job may be completing; the desktop program keeps it until
+// the process ends.
 class TTranslateThread {
   public:
     TTranslateThread(MainThreadInvoker& invoker, TranslationTransport transport);
@@ -56,6 +58,7 @@ class TTranslateThread {
     void Execute();
 
     MainThreadInvoker& invoker_;
+    std::atomic<bool> cancel_{false};  // set on destruction: a request under way ends soon
     const TranslationTransport transport_;
 
     mutable std::mutex lock_;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -333,6 +335,48 @@ TEST(TranslateThread, NeverAnsweringServiceEndsAsCodeOne) {
     EXPECT_EQ(e.inlang, "");
     EXPECT_EQ(e.outtext, "");
     EXPECT_NE(worker.LastFailure().find("time-out"), std::string::npos) << worker.LastFailure();
+}
+
+// Waits, up to a deadline, until the fake service has received a request.
+bool WaitUntilRequested(test::FakeService& fake) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (fake.Requests().empty()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// The desktop program releases the worker when it quits; a service that holds the request
+// open must not keep the process alive until the request times out.
+TEST(TranslateThread, ReleasingTheWorkerEndsARequestUnderWay) {
+    test::FakeService fake;
+    fake.Script(kTranslatePath, {{200, "application/json", "[[[\"late\"]]]", 600000}});
+    TranslationTransport transport;
+    transport.service.baseUrl = fake.BaseUrl();
+    transport.makeClient = MakeCurlHttpClientFactory(transport.service);
+
+    DirectInvoker invoker;
+    EventLog log;
+    auto worker = std::make_unique<TTranslateThread>(invoker, transport);
+    worker->SetOnTransEnd([&](TTranslateThread&, const std::string& in, const std::string& out,
+                              const std::string& text, int code) {
+        log.Add({in, out, text, code});
+    });
+    worker->Translate("", "ru", "Hello");
+    ASSERT_TRUE(WaitUntilRequested(fake));
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+        worker.reset();
+        released = true;
+    });
+    EXPECT_TRUE(log.WaitFor(1));
+    releaser.join();
+    EXPECT_TRUE(released);
+    ASSERT_EQ(log.Events().size(), 1u);
+    EXPECT_EQ(log.Events()[0].errorcode, 1);
 }
 
 }  // namespace
