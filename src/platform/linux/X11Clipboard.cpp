@@ -1,5 +1,6 @@
 #include "platform/linux/X11Clipboard.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -77,7 +78,7 @@ X11Clipboard::Impl::Impl() {
                                    XFixesSelectionClientCloseNotifyMask);
     XSync(display, False);
     int ends[2];
-    if (pipe(ends) != 0) {
+    if (pipe2(ends, O_CLOEXEC) != 0) {  // not inherited by programs we start
         x11::CloseDisplay(display);
         throw std::runtime_error("cannot create the clipboard thread's wake-up pipe");
     }

@@ -1,5 +1,6 @@
 #include "platform/linux/X11MouseHook.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -58,7 +59,7 @@ bool X11MouseHook::Install(Listener listener) {
     connection->activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     XSync(display, False);
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {  // not inherited by programs we start
         return false;
     }
     connection->wakeRead = pipeEnds[0];
