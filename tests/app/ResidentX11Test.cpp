@@ -109,9 +109,11 @@ TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
     const QByteArray text =
         "Ostrel translator already started. Select the text and click on the icon or press "
         "Left Ctrl + Left Alt";
+    // The call arrives in pieces: wait for its last argument, the 15 s time-out, too.
     ASSERT_TRUE(PumpEventsUntil([&] {
         seen += monitor.readAllStandardOutput();
-        return seen.contains(text);
+        const qsizetype found = seen.indexOf(text);
+        return found >= 0 && seen.indexOf("int32 15000", found) >= 0;
     })) << seen.toStdString();
     const qsizetype at = seen.indexOf(text);
     const QByteArray before = seen.left(at);

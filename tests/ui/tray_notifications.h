@@ -60,7 +60,7 @@ class NotificationMonitor {
             }
             // Top-level arguments are indented by three blanks.
             QStringList strings;
-            int timeout = 0;
+            std::optional<int> timeout;  // the last argument: a block without it is still arriving
             for (const QString& line : block.split('\n')) {
                 if (!line.startsWith(QStringLiteral("   ")) || line.startsWith("    ")) {
                     continue;
@@ -72,8 +72,8 @@ class NotificationMonitor {
                     timeout = item.mid(6).toInt();
                 }
             }
-            if (strings.size() >= 4) {
-                found.push_back({strings[0], strings[1], strings[2], strings[3], timeout});
+            if (strings.size() >= 4 && timeout.has_value()) {
+                found.push_back({strings[0], strings[1], strings[2], strings[3], *timeout});
             }
         }
         return found;
