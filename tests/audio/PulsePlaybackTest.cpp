@@ -8,6 +8,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/Mp3Decoder.h"
 #include "audio/PulseAudioEngine.h"
+#include "support/SkipMissing.h"
 
 namespace ostrel {
 namespace {
@@ -23,8 +24,8 @@ class PulsePlayback : public ::testing::Test {
         ASSERT_FALSE(mp3_.empty()) << "fixture missing";
         if (!engine_.Init(44100)) {
             if (std::getenv("OSTREL_SESSION_DIR") == nullptr) {
-                GTEST_SKIP()
-                    << "no PulseAudio server reachable; run inside tests/harness/x-session";
+                OSTREL_SKIP_MISSING(
+                    "no PulseAudio server reachable; run inside tests/harness/x-session");
             }
             FAIL() << "the test session's PulseAudio server is not reachable";
         }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/FakeService.h"
+#include "support/SkipMissing.h"
 
 namespace ostrel {
 namespace {
@@ -22,7 +23,7 @@ std::string ReadFixture() {
 // Speaks through the PulseAudio server of the test session and returns after the sound.
 TEST(SpeakAloud, ReturnsOnceEverythingHasBeenSpoken) {
     if (std::getenv("OSTREL_SESSION_DIR") == nullptr) {
-        GTEST_SKIP() << "needs the sound server of tests/harness/x-session";
+        OSTREL_SKIP_MISSING("needs the sound server of tests/harness/x-session");
     }
     const std::string mp3 = ReadFixture();  // 1.92 s
     ASSERT_FALSE(mp3.empty());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "json/Json.h"
+#include "support/SkipMissing.h"
 #include "text/Utf8.h"
 
 namespace ostrel {
@@ -224,7 +225,9 @@ TEST(JsonValue, ReadAsIntegerIgnoresTheProcessLocale) {
     ::unsetenv("LOCPATH");
     std::filesystem::remove_all(folder);
     if (!russian) {
-        GTEST_SKIP() << "no locale with a decimal comma could be made here";
+        OSTREL_SKIP_MISSING(
+            "no locale with a decimal comma could be made here (localedef from the locales "
+            "package)");
     }
     EXPECT_EQ(values[0], 3);
     EXPECT_EQ(values[1], 1);

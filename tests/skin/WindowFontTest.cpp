@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <string>
 
+#include "support/SkipMissing.h"
+
 namespace ostrel {
 namespace {
 
 TEST(WindowFontTest, LoadsTahomaFromTheWineFonts) {
     if (!QFile::exists(kTahomaFontFile)) {
-        GTEST_SKIP() << kTahomaFontFile << " is not installed (scripts/setup installs fonts-wine)";
+        OSTREL_SKIP_MISSING(kTahomaFontFile
+                            << " is not installed (scripts/setup installs fonts-wine)");
     }
     EXPECT_EQ(LoadWindowFontFamily(), "Tahoma");
     const QFont font = WindowFont();
