@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFont>
 #include <QMenu>
+#include <iostream>
 
 #include "app/MainFormSkin.h"
 #include "app/OstrelMainUnit.h"
@@ -17,6 +18,11 @@
 #include "ui/TrayMenu.h"
 
 namespace ostrel {
+namespace {
+
+constexpr int kAutorunFailureSeconds = 15;
+
+}  // namespace
 
 void TOstrelMainForm::CreateTray() {
     TrayIcon1 = std::make_unique<TTrayIcon>();
@@ -34,6 +40,14 @@ void TOstrelMainForm::ShowTrayBalloon(const QString& title, const QString& text,
     if (services_.startWatchers)
         TrayIcon1->ShowTrayBalloon(title, text, kind, seconds);
     emit BalloonShown(title, text, kind, seconds);
+}
+
+void TOstrelMainForm::ReportAutorunFailure(const QString& reason) {
+    std::cerr << "ostrel: " << reason.toStdString() << '\n';
+    ShowTrayBalloon(
+        MessageText(static_cast<int>(Msg::BalloonTitle)),
+        MessageText(static_cast<int>(Msg::AutorunFailed)) + QStringLiteral("\n") + reason,
+        kBalloonError, kAutorunFailureSeconds);
 }
 
 bool TOstrelMainForm::ClearBufChecked() const {

@@ -183,6 +183,8 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void ShowAboutBox(const QString& text) override;
     QWidget* DialogParent() const override { return const_cast<TOstrelMainForm*>(this); }
     void CloseMainWindow() override;
+    // A balloon in the interface language, with the reason; the menu's mark is already right.
+    void ReportAutorunFailure(const QString& reason) override;
 
     QString AlreadyRunningText() const { return alreadyRunningText_; }
     QString WindowTitleText() const { return windowTitle_; }

@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "app/OstrelMainUnit.h"
+#include "i18n/Language.h"
+#include "i18n/Messages.h"
 #include "platform/WindowMessage.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UserSocket.h"
+#include "settings/uRegUtil.h"
 #include "skin/WindowFont.h"
+#include "ui/Balloon.h"
 
 namespace ostrel::app {
 
@@ -26,6 +31,29 @@ namespace {
     std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(code);
+}
+
+// A full queue of the running instance (a burst of starts) drains within moments.
+constexpr std::chrono::milliseconds kPostWait{1000};
+constexpr int kSetUpFailureMs = 15000;
+
+// Started from a desktop menu or at login nobody reads standard error: the user is told on
+// the desktop too, in the interface language of the settings, and the process ends with an
+// error.
+[[noreturn]] void FailSingleInstanceSetUp(const std::string& why) {
+    std::cerr << "ostrel: can't make sure only one instance runs: " << why << "\n";
+    std::int32_t language = kLangRussian;
+    RegReadInteger("InterfaceLang", language);
+    const auto text = [language](Msg id) {
+        const std::string_view utf8 = Message(id, language);
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    };
+    SendDesktopNotification(
+        text(Msg::BalloonTitle),
+        text(Msg::SingleInstanceFailed) + QStringLiteral("\n") + QString::fromStdString(why),
+        kBalloonError, kSetUpFailureMs);
+    TOstrelMainForm::SpeechProgramEnd();
+    EndProcess(1);
 }
 
 }  // namespace
@@ -50,32 +78,33 @@ int RunResident(int argc, char** argv) {
     std::string why;
     if (!instance.TryAcquire(&why)) {
         if (!why.empty())
-            std::cerr << "ostrel: " << why << "\n";
-        PostToWindowClass(kMainWindowClass, {WM_SECONDINSTANCE, 0, 0});  // lost if none runs
+            FailSingleInstanceSetUp(why);
+        // Lost if the first instance ended in the meantime.
+        PostToWindowClass(kMainWindowClass, {WM_SECONDINSTANCE, 0, 0}, nullptr, kPostWait);
         TOstrelMainForm::SpeechProgramEnd();
         EndProcess(0);
     }
+
+    // Other processes of this user reach the window through its socket; without it a second
+    // start would find the lock taken and end without a word.
+    auto* socket = new UserSocketServer();
+    if (!socket->Open(kMainWindowClass, &why))
+        FailSingleInstanceSetUp(why);
 
     // 4-5. The hidden main window; it lives until the process ends.
     auto* form = new TOstrelMainForm();
     if (!form->FormCreate())
         EndProcess(1);
 
-    // Other processes of this user reach the window through its socket.
-    auto* socket = new UserSocketServer();
-    if (socket->Open(kMainWindowClass, &why)) {
-        auto* notifier = new QSocketNotifier(socket->Fd(), QSocketNotifier::Read, form);
-        QObject::connect(notifier, &QSocketNotifier::activated, form, [socket, form] {
-            // A burst is taken a bounded number at a time; the notifier fires again for the
-            // rest, so the window stays responsive.
-            for (int taken = 0; taken < 64 && socket->Pending(); ++taken) {
-                if (const auto message = socket->Receive())
-                    form->PostMessage(*message);
-            }
-        });
-    } else {
-        std::cerr << "ostrel: other processes can't reach this one: " << why << "\n";
-    }
+    auto* notifier = new QSocketNotifier(socket->Fd(), QSocketNotifier::Read, form);
+    QObject::connect(notifier, &QSocketNotifier::activated, form, [socket, form] {
+        // A burst is taken a bounded number at a time; the notifier fires again for the
+        // rest, so the window stays responsive.
+        for (int taken = 0; taken < 64 && socket->Pending(); ++taken) {
+            if (const auto message = socket->Receive())
+                form->PostMessage(*message);
+        }
+    });
 
     // 6.
     form->LoadHotKeyPair();
@@ -89,7 +118,7 @@ int RunResident(int argc, char** argv) {
 
 int SendTranslateSelection(std::ostream& err) {
     std::string why;
-    if (PostToWindowClass(kMainWindowClass, {WM_TRANSLATE, 1, 0}, &why))
+    if (PostToWindowClass(kMainWindowClass, {WM_TRANSLATE, 1, 0}, &why, kPostWait))
         return 0;
     if (why == "no running instance") {
         err << "ostrel: no running instance; start ostrel first\n";

@@ -8,8 +8,12 @@ namespace ostrel::capture {
 
 using std::chrono::milliseconds;
 
-SelectionCapture::SelectionCapture(CaptureDesk desk, FocusHistory& history, CaptureLimits limits)
-    : desk_(std::move(desk)), history_(history), limits_(limits) {}
+SelectionCapture::SelectionCapture(CaptureDesk desk, FocusHistory& history, CaptureLimits limits,
+                                   std::string procRoot)
+    : desk_(std::move(desk)),
+      history_(history),
+      limits_(limits),
+      terminals_(desk_.foreground, std::move(procRoot)) {}
 
 void SelectionCapture::Wait(milliseconds duration) {
     if (desk_.sleep) {
@@ -49,6 +53,11 @@ void SelectionCapture::SendCopyKeys(CopyMethod method, std::uint64_t ownerMark) 
 }
 
 std::string SelectionCapture::CopySelection(bool clearBuf) {
+    const std::optional<CopyMethod> method = terminals_.MethodFor(desk_.foreground.Get());
+    return CopySelection(clearBuf, method.value_or(CopyMethod::CtrlC));
+}
+
+std::string SelectionCapture::CopySelection(bool clearBuf, CopyMethod method) {
     Clipboard& clipboard = desk_.clipboard;
     ClipboardContent saved;
     if (!clearBuf) {
@@ -63,7 +72,6 @@ std::string SelectionCapture::CopySelection(bool clearBuf) {
     clipboard.Empty();
     const std::uint64_t mark = clipboard.OwnerChanges();
 
-    const CopyMethod method = CopyMethodForClass(desk_.foreground.ClassOf(desk_.foreground.Get()));
     std::string text;
     if (method == CopyMethod::Primary) {
         text = clipboard.ReadText(Selection::Primary);
@@ -98,10 +106,18 @@ std::string SelectionCapture::GetSelectedText(bool clearBuf) {
         if (entry.Wnd == 0) {
             continue;
         }
+        if (!terminals_.MethodFor(entry.Wnd)) {
+            continue;
+        }
         desk_.foreground.Set(entry.Wnd);
+        // What is in front now gets the keys, whether or not the activation took.
+        const std::optional<CopyMethod> method = terminals_.MethodFor(desk_.foreground.Get());
+        if (!method) {
+            continue;
+        }
         capturePoint_ = TPoint{entry.Pt.X - 10, entry.Pt.Y + 10};
         ++passes_;
-        text = CopySelection(clearBuf);
+        text = CopySelection(clearBuf, *method);
     }
     return text;
 }

@@ -9,6 +9,7 @@
 
 #include "capture/FocusThread.h"
 #include "capture/TerminalClasses.h"
+#include "capture/TerminalProcess.h"
 #include "platform/Clipboard.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/KeyState.h"
@@ -39,12 +40,16 @@ struct CaptureLimits {
 // thread only.
 class SelectionCapture {
   public:
-    SelectionCapture(CaptureDesk desk, FocusHistory& history, CaptureLimits limits = {});
+    // procRoot: where the processes of windows are looked into (tests give a tree of their own).
+    SelectionCapture(CaptureDesk desk, FocusHistory& history, CaptureLimits limits = {},
+                     std::string procRoot = "/proc");
 
     // The foreground window first, then each live entry of the history, until one yields
-    // text. Holds FocusLock throughout.
+    // text. A history window whose process can't be checked for a terminal is skipped: it
+    // might be one, and a Ctrl+C would stop what runs in it. Holds FocusLock throughout.
     std::string GetSelectedText(bool clearBuf);
-    // One pass through the clipboard aimed at the current foreground window.
+    // One pass through the clipboard aimed at the current foreground window; a window that
+    // can't be checked gets Ctrl+C, the user having chosen it.
     std::string CopySelection(bool clearBuf);
     // The copy keystroke for `method` with its waits; `ownerMark` is the clipboard's owner
     // counter taken before the keystroke.
@@ -58,12 +63,14 @@ class SelectionCapture {
     int Passes() const { return passes_; }
 
   private:
+    std::string CopySelection(bool clearBuf, CopyMethod method);
     void Wait(std::chrono::milliseconds duration);
     void WaitForModifiersUp();
 
     CaptureDesk desk_;
     FocusHistory& history_;
     CaptureLimits limits_;
+    TerminalCheck terminals_;
     std::optional<TPoint> capturePoint_;
     std::vector<std::string> skipped_;
     int passes_ = 0;

@@ -43,6 +43,9 @@ constexpr MessagePair kMessages[] = {
     {Msg::TrayHintLine, "  Для перевода выделите мышкой текст\r\nи кликните по иконке или нажмите",
      "  For translation select text with mouse\r\nand click to tray icon or press"},
     {Msg::WindowTitlePrefix, "Ostrel v.", ""},
+    {Msg::AutorunFailed, "Не удалось изменить автозапуск.", "Autostart could not be changed."},
+    {Msg::SingleInstanceFailed, "Переводчик Ostrel не может запуститься.",
+     "Ostrel translator can't start."},
 };
 
 #undef OSTREL_MAKER_NOTICE

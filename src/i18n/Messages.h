@@ -13,22 +13,24 @@
 namespace ostrel {
 
 enum class Msg {
-    TranslateFrom,      // window title prefix after a translation, then the language name
-    Autodetect,         // automatic-detection item of the source picker
-    BalloonTitle,       // title of most balloons
-    AlreadyRunning,     // second start; followed by " " and the hotkey pair
-    NoTextTitle,        // balloon title when there is no text
-    NoTextBody,         // balloon text when there is no text
-    NoConnection,       // balloon text without a connection
-    SpeechNoSource,     // speech error 1
-    SpeechUnavailable,  // speech error 2
-    SpeechMismatch,     // speech error 3; followed by the language name
-    AboutHead,          // followed by the version text
-    MakerNotice,        // the block at the end of the about text
-    Placeholder,        // placeholder of the source field
-    SiteAddress,        // the product web site
-    TrayHintLine,       // tray hint line (begins with two blanks, holds CR LF)
-    WindowTitlePrefix,  // "Ostrel v."
+    TranslateFrom,         // window title prefix after a translation, then the language name
+    Autodetect,            // automatic-detection item of the source picker
+    BalloonTitle,          // title of most balloons
+    AlreadyRunning,        // second start; followed by " " and the hotkey pair
+    NoTextTitle,           // balloon title when there is no text
+    NoTextBody,            // balloon text when there is no text
+    NoConnection,          // balloon text without a connection
+    SpeechNoSource,        // speech error 1
+    SpeechUnavailable,     // speech error 2
+    SpeechMismatch,        // speech error 3; followed by the language name
+    AboutHead,             // followed by the version text
+    MakerNotice,           // the block at the end of the about text
+    Placeholder,           // placeholder of the source field
+    SiteAddress,           // the product web site
+    TrayHintLine,          // tray hint line (begins with two blanks, holds CR LF)
+    WindowTitlePrefix,     // "Ostrel v."
+    AutorunFailed,         // balloon when the autostart entry can't be changed; then the reason
+    SingleInstanceFailed,  // notification when the program can't start; then the reason
 };
 
 // The text of a message in an interface language (1 Russian, 2 English); any other value

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Window.h"
@@ -18,6 +19,9 @@ class ForegroundWindow {
     // The window's class names ("instance" and "class" of WM_CLASS, joined by a newline);
     // empty when unknown.
     virtual std::string ClassOf(WindowId window) = 0;
+    // The id of the local process that made the window; 0 when it can't be told (a remote
+    // client, a server without the means to say, a window that is gone).
+    virtual std::int64_t ProcessOf(WindowId /*window*/) { return 0; }
 };
 
 }  // namespace ostrel

@@ -1,7 +1,9 @@
 #include "settings/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -51,11 +54,31 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// A name no other writer (thread or process) uses at the same moment.
+constexpr std::string_view kTempMark = ".tmp-";
+
+// A name no other writer (thread or process) uses at the same moment; it starts with the
+// writer's process id so that what a killed writer leaves can be told apart.
 std::string TempNameFor(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-           std::to_string(attempt);
+    return path + std::string(kTempMark) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + "-" + std::to_string(attempt);
+}
+
+// The writer's process id from the part of a temporary name after the mark, 0 when the
+// name is not one of ours.
+pid_t WriterOf(std::string_view rest) {
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 10) {
+        return 0;
+    }
+    pid_t pid = 0;
+    for (const char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
 }
 
 // The file a chain of symbolic links ends at, even when that file does not exist yet.
@@ -141,10 +164,41 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes,
     // No fsync of the folder after the rename: a crash then keeps the old file or the new
     // one, both whole, and settings need no more than that.
     if (!ok) {
+        const int error = errno;  // the caller may tell the user why
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     return true;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string target = FollowLinks(path);
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kTempMark);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const pid_t writer = WriterOf(name.substr(prefix.size()));
+        // Only a writer that is gone for certain: a process of another user answers EPERM.
+        if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 bool MakeDirectories(const std::string& path) {
@@ -161,7 +215,14 @@ bool MakeDirectories(const std::string& path) {
         }
     }
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 std::string MoveAside(const std::string& path, const std::string& suffix) {

@@ -28,9 +28,13 @@ BoundedRead ReadBoundedFile(const std::string& path, size_t maxBytes);
 // Replaces `path` with `bytes` so that readers see the old or the new content, never a mix:
 // a temporary file in the same folder, written, flushed to disk, renamed over the target.
 // keepMode: permission bits to give the result (an existing file's); without it a new file
-// gets 0666 less the umask.
+// gets 0666 less the umask. On failure errno says why.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::optional<mode_t> keepMode = std::nullopt);
+
+// Removes the temporary files that writers of `path` which are no longer running left behind
+// (killed between creating and renaming them). Files of live writers are kept.
+void RemoveStaleTemporaries(const std::string& path);
 
 // Creates a folder and its missing parents (0700, as the XDG convention asks).
 bool MakeDirectories(const std::string& path);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -34,8 +36,14 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos || slash == 0 ? "" : path.substr(0, slash);
 }
 
-[[noreturn]] void Fail() {
-    throw std::runtime_error(std::string("Failed to set data for '") + kAutorunName + "'");
+// The error names what went wrong after the registry-style head, for the user to act on.
+[[noreturn]] void Fail(const std::string& why) {
+    throw std::runtime_error(std::string("Failed to set data for '") + kAutorunName + "': " + why);
+}
+
+[[noreturn]] void FailOn(const std::string& path) {
+    const int error = errno;
+    Fail(path + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -57,8 +65,11 @@ std::string RunningExecutablePath() {
 }
 
 void SetAutorunFor(bool on, const std::string& executable, const std::string& entryPath) {
-    if (entryPath.empty() || (on && executable.empty())) {
-        Fail();
+    if (entryPath.empty()) {
+        Fail("no configuration folder");
+    }
+    if (on && executable.empty()) {
+        Fail("the program's own file is unknown");
     }
     const settings::BoundedRead old = settings::ReadBoundedFile(entryPath, kMaxEntryBytes);
     // A missing, oversized or unreadable entry is replaced by a fresh one.
@@ -81,9 +92,11 @@ void SetAutorunFor(bool on, const std::string& executable, const std::string& en
     if (old.status == settings::BoundedRead::Status::kOk) {
         mode = old.mode;
     }
-    if ((!folder.empty() && !settings::MakeDirectories(folder)) ||
-        !settings::WriteFileAtomically(entryPath, settings::EditEntry(oldText, changes), mode)) {
-        Fail();
+    if (!folder.empty() && !settings::MakeDirectories(folder)) {
+        FailOn(folder);
+    }
+    if (!settings::WriteFileAtomically(entryPath, settings::EditEntry(oldText, changes), mode)) {
+        FailOn(entryPath);
     }
 }
 

@@ -12,7 +12,8 @@ std::string RunningExecutablePath();
 
 // SetAutorun and IsAutorun with the executable's path and the entry's file given, so a
 // moved or renamed program can be stood in for. SetAutorunFor throws
-// std::runtime_error("Failed to set data for 'OstrelRu'") when the entry can't be written.
+// std::runtime_error("Failed to set data for 'OstrelRu': <why>") when the entry can't be
+// written, <why> naming the file and the system's reason.
 void SetAutorunFor(bool on, const std::string& executable, const std::string& entryPath);
 
 // True exactly when the entry exists, is not hidden or disabled, and its Exec equals what

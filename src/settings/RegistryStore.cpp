@@ -108,6 +108,13 @@ bool RegistryStore::Write(std::string_view key, std::string_view name, const Reg
     if (!changed && !unreadable && file.status == BoundedRead::Status::kOk) {
         return true;
     }
+    // The written form can be longer than the one read (wrapped hex, blank lines): a file the
+    // reader would refuse must never replace one it takes.
+    const std::string text = FormatRegFile(document);
+    if (text.size() > kMaxFileBytes) {
+        return false;
+    }
+    settings::RemoveStaleTemporaries(path_);
     if (unreadable && settings::MoveAside(path_, BackupSuffix()).empty()) {
         return false;
     }
@@ -115,7 +122,7 @@ bool RegistryStore::Write(std::string_view key, std::string_view name, const Reg
     if (file.status == BoundedRead::Status::kOk || file.status == BoundedRead::Status::kTooLarge) {
         mode = file.mode;
     }
-    return settings::WriteFileAtomically(path_, FormatRegFile(document), mode);
+    return settings::WriteFileAtomically(path_, text, mode);
 }
 
 }  // namespace ostrel

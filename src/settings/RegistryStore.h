@@ -19,7 +19,8 @@ namespace ostrel {
 // A file that can't be read as a registry file (damaged, foreign, over kMaxFileBytes) reads as
 // empty; the first write moves it aside as "registry.reg.bad-YYYYMMDD-HHMMSS" and starts a
 // fresh file. A write that can't be done (no config folder, read-only folder, lock not had
-// within kLockTimeout) returns false and changes nothing.
+// within kLockTimeout, a result over kMaxFileBytes) returns false and changes nothing. Temporary
+// files left by writers that were killed mid-write are removed by the next write.
 class RegistryStore {
   public:
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;

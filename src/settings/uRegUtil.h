@@ -23,7 +23,7 @@ bool RegReadInteger(const std::string& name, std::int32_t& value);
 bool RegReadBool(const std::string& name, bool& value);
 bool RegReadString(const std::string& name, std::string& value);
 
-// Autostart. SetAutorun throws std::runtime_error("Failed to set data for 'OstrelRu'")
+// Autostart. SetAutorun throws std::runtime_error("Failed to set data for 'OstrelRu': <why>")
 // when the entry can't be written.
 void SetAutorun(bool on);
 bool IsAutorun();

@@ -164,11 +164,12 @@ void TIconPopupMenu::SaitClick() {
 }
 
 void TIconPopupMenu::AutorunClick() {
-    // The mark changed before the entry is written and keeps its state if that fails.
     try {
         SetAutorun(Autorun->isChecked());
     } catch (const std::exception& error) {
-        host_.ReportApplicationError(QString::fromUtf8(error.what()));
+        // Qt turned the mark before the entry was written: it shows what the desktop will do.
+        Autorun->setChecked(IsAutorun());
+        host_.ReportAutorunFailure(QString::fromUtf8(error.what()));
     }
 }
 

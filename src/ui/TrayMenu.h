@@ -52,6 +52,9 @@ class TrayMenuHost {
 
     // The application's standard error report: a line on standard error and a message box.
     virtual void ReportApplicationError(const QString& message);
+    // The autostart entry could not be changed; `reason` names the file and the cause. The
+    // default is ReportApplicationError.
+    virtual void ReportAutorunFailure(const QString& reason) { ReportApplicationError(reason); }
 };
 
 class TIconPopupMenu : public QObject {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <fstream>
 
 #include "app/MainFormFixture.h"
 #include "i18n/LangDispatcher.h"
@@ -73,6 +74,32 @@ TEST_F(MainFormTest, ShowWindowOpensTheEmptyTranslatorAtItsLastSize) {
     EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "Enter text and press translate button");
     EXPECT_EQ(form.bsSkinMemo2->toPlainText(), "");
     EXPECT_EQ(form.ClientWidth(), 480);
+}
+
+TEST_F(MainFormTest, AFailedAutostartChangeIsToldInABalloonInTheInterfaceLanguage) {
+    TOstrelMainForm& form = Created();
+    // A file where the autostart entry's folder should be.
+    std::ofstream(config_.File("autostart")) << "in the way";
+    const struct {
+        int language;
+        const char* head;
+    } cases[] = {{1, "Не удалось изменить автозапуск.\n"},
+                 {2, "Autostart could not be changed.\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        form.siLangDispatcher1->SetActiveLanguage(c.language);
+        balloons_.clear();
+        QAction* autorun = form.PopupMenu()->findChild<QAction*>("Autorun");
+        ASSERT_NE(autorun, nullptr);
+        autorun->trigger();
+        EXPECT_FALSE(autorun->isChecked());
+        ASSERT_EQ(balloons_.size(), 1u);
+        EXPECT_EQ(balloons_[0].title, "Ostrel");
+        EXPECT_EQ(balloons_[0].kind, 3);
+        EXPECT_EQ(balloons_[0].text.toStdString(),
+                  c.head + std::string("Failed to set data for 'OstrelRu': ") +
+                      config_.File("autostart") + ": Not a directory");
+    }
 }
 
 }  // namespace

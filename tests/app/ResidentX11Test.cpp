@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+
 #include "harness/sni_watcher_launch.h"
 #include "settings/uRegUtil.h"
 #include "support/FakeService.h"
@@ -28,6 +31,38 @@ bool TranslatorVisible(qint64 pid) {
     search.waitForFinished(5000);
     return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
 }
+
+// Watches the session bus for desktop notifications.
+class NotifyMonitor {
+  public:
+    // Becoming a monitor, dbus-monitor loses its own name: from then on it listens.
+    bool Start() {
+        monitor_.start("dbus-monitor",
+                       {"--session", "interface='org.freedesktop.Notifications',member='Notify'"});
+        return monitor_.waitForStarted() && PumpEventsUntil([&] {
+                   seen_ += monitor_.readAllStandardOutput();
+                   return seen_.contains("NameLost");
+               });
+    }
+    ~NotifyMonitor() {
+        monitor_.kill();
+        monitor_.waitForFinished();
+    }
+    // The call arrives in pieces: waits for `text` and then for `laterArgument`, its
+    // time-out, to be seen.
+    bool WaitFor(const QByteArray& text, const QByteArray& laterArgument) {
+        return PumpEventsUntil([&] {
+            seen_ += monitor_.readAllStandardOutput();
+            const qsizetype found = seen_.indexOf(text);
+            return found >= 0 && seen_.indexOf(laterArgument, found) >= 0;
+        });
+    }
+    const QByteArray& Seen() const { return seen_; }
+
+  private:
+    QProcess monitor_;
+    QByteArray seen_;
+};
 
 // Runs the program with its settings and runtime folder in a private place.
 class ResidentTest : public ::testing::Test {
@@ -75,13 +110,14 @@ class ResidentTest : public ::testing::Test {
         first_.setProcessEnvironment(env_);
         first_.setProcessChannelMode(QProcess::ForwardedChannels);
         first_.start(OSTREL_BINARY, {});
-        const QString socket = QString::fromStdString(home_.File("ostrel/TOstrelMainForm"));
+        const QString socket = QString::fromStdString(socketPath_);
         return PumpEventsUntil([&] {
                    return QFile::exists(socket) || first_.state() == QProcess::NotRunning;
                }) &&
                first_.state() == QProcess::Running;
     }
     TempDir home_;
+    std::string socketPath_ = home_.File("ostrel/TOstrelMainForm");
     QProcessEnvironment env_;
     QProcess first_;
 };
@@ -89,16 +125,8 @@ class ResidentTest : public ::testing::Test {
 TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
     SniWatcherLaunch watcher;
     ASSERT_TRUE(watcher.Ready()) << watcher.Error();
-    QProcess monitor;
-    monitor.start("dbus-monitor",
-                  {"--session", "interface='org.freedesktop.Notifications',member='Notify'"});
-    ASSERT_TRUE(monitor.waitForStarted());
-    QByteArray seen;
-    // Becoming a monitor, dbus-monitor loses its own name: from then on it listens.
-    ASSERT_TRUE(PumpEventsUntil([&] {
-        seen += monitor.readAllStandardOutput();
-        return seen.contains("NameLost");
-    })) << seen.toStdString();
+    NotifyMonitor monitor;
+    ASSERT_TRUE(monitor.Start()) << monitor.Seen().toStdString();
 
     ASSERT_TRUE(StartFirst());
     const Result second = Run({});
@@ -109,20 +137,44 @@ TEST_F(ResidentTest, ASecondStartShowsTheBalloonInTheFirstAndEnds) {
     const QByteArray text =
         "Ostrel translator already started. Select the text and click on the icon or press "
         "Left Ctrl + Left Alt";
-    // The call arrives in pieces: wait for its last argument, the 15 s time-out, too.
-    ASSERT_TRUE(PumpEventsUntil([&] {
-        seen += monitor.readAllStandardOutput();
-        const qsizetype found = seen.indexOf(text);
-        return found >= 0 && seen.indexOf("int32 15000", found) >= 0;
-    })) << seen.toStdString();
-    const qsizetype at = seen.indexOf(text);
-    const QByteArray before = seen.left(at);
+    ASSERT_TRUE(monitor.WaitFor(text, "int32 15000")) << monitor.Seen().toStdString();
+    const qsizetype at = monitor.Seen().indexOf(text);
+    const QByteArray before = monitor.Seen().left(at);
     EXPECT_TRUE(before.endsWith("string \"Ostrel\"\n   string \""))
         << before.right(200).toStdString();
-    const QByteArray after = seen.mid(at);
-    EXPECT_TRUE(after.contains("int32 15000")) << after.left(600).toStdString();
-    monitor.kill();
-    monitor.waitForFinished();
+}
+
+// Without a runtime folder the lock and the socket live in the user's cache folder.
+TEST_F(ResidentTest, WithoutARuntimeFolderItRunsFromTheCacheFolder) {
+    env_.remove("XDG_RUNTIME_DIR");
+    env_.insert("XDG_CACHE_HOME", QString::fromStdString(home_.File("cache")));
+    socketPath_ = home_.File("cache/ostrel/run/TOstrelMainForm");
+    ASSERT_TRUE(StartFirst());
+    const Result second = Run({});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.isEmpty()) << second.err.toStdString();
+    const Result sent = Run({"--translate-selection"});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+}
+
+// It used to print one line nobody reads and end with success, never running at all.
+TEST_F(ResidentTest, AFailedSingleInstanceSetUpIsShownOnTheDesktopAndEndsWithAnError) {
+    env_.remove("XDG_RUNTIME_DIR");
+    env_.insert("XDG_CACHE_HOME", QString::fromStdString(home_.File("cache")));
+    // A folder open to other users where the lock would go.
+    const std::string run = home_.File("cache/ostrel/run");
+    ASSERT_TRUE(std::filesystem::create_directories(run));
+    ASSERT_EQ(chmod(run.c_str(), 0777), 0);
+    NotifyMonitor monitor;
+    ASSERT_TRUE(monitor.Start()) << monitor.Seen().toStdString();
+
+    const Result r = Run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(), "ostrel: can't make sure only one instance runs: " + run +
+                                       " is open to other users\n");
+    const QByteArray text = "Ostrel translator can't start.\n" + QByteArray::fromStdString(run) +
+                            " is open to other users";
+    EXPECT_TRUE(monitor.WaitFor(text, "int32 15000")) << monitor.Seen().toStdString();
 }
 
 TEST_F(ResidentTest, WithoutADisplayItSaysSoInOneLine) {

@@ -5,8 +5,11 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UserSocket.h"
@@ -77,13 +80,72 @@ TEST_F(UserFolderTest, SymlinkedFolderIsRefused) {
     EXPECT_NE(why.find("not a folder"), std::string::npos) << why;
 }
 
-TEST_F(UserFolderTest, FallsBackToAPerUserFolderWithoutRuntimeDir) {
-    unsetenv("XDG_RUNTIME_DIR");
-    const std::string dir = PrivateUserDir();
-    EXPECT_EQ(dir, "/tmp/ostrel-" + std::to_string(getuid()));
-    struct stat st {};
-    ASSERT_EQ(lstat(dir.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+// Sets an environment variable (or removes it, for nullptr) for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The fallback used to be /tmp/ostrel-<uid>: another user who created it first kept the
+// program from ever starting. The user's own home has no such door.
+TEST_F(UserFolderTest, WithoutRuntimeDirTheFolderIsInTheUsersCache) {
+    const std::string cache = tmp_.Path() + "/cache";
+    const std::string home = tmp_.Path() + "/home";
+    const struct {
+        const char* name;
+        const char* cacheHome;
+        std::string expected;
+    } cases[] = {
+        {"XDG_CACHE_HOME", cache.c_str(), cache + "/ostrel/run"},
+        {"HOME", nullptr, home + "/.cache/ostrel/run"},
+        {"relative XDG_CACHE_HOME", "relative/cache", home + "/.cache/ostrel/run"},
+    };
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv homeDir("HOME", home.c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv cacheDir("XDG_CACHE_HOME", c.cacheHome);
+        std::string why;
+        EXPECT_EQ(PrivateUserDir(&why), c.expected) << why;
+        for (std::string dir = c.expected; dir.size() > tmp_.Path().size();
+             dir = dir.substr(0, dir.rfind('/'))) {
+            struct stat st {};
+            ASSERT_EQ(lstat(dir.c_str(), &st), 0) << dir;
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
+        }
+        SingleInstanceLock lock;
+        EXPECT_TRUE(lock.TryAcquire(&why)) << why;
+        UserSocketServer server;
+        ASSERT_TRUE(server.Open(kMainWindowClass, &why)) << why;
+        EXPECT_TRUE(PostToWindowClass(kMainWindowClass, {WM_SECONDINSTANCE, 0, 0}, &why)) << why;
+        EXPECT_TRUE(server.Receive().has_value());
+    }
+
+    // Planted open to others, the folder is refused with a reason rather than used.
+    ScopedEnv cacheDir("XDG_CACHE_HOME", cache.c_str());
+    ASSERT_EQ(chmod((cache + "/ostrel/run").c_str(), 0777), 0);
+    std::string why;
+    EXPECT_EQ(PrivateUserDir(&why), "");
+    EXPECT_NE(why.find("open to other users"), std::string::npos) << why;
 }
 
 TEST_F(UserFolderTest, MessagesCrossToTheServerIntact) {
@@ -161,6 +223,34 @@ TEST_F(UserFolderTest, PostingWithoutAnInstanceFails) {
     }
     EXPECT_FALSE(PostToWindowClass(kMainWindowClass, {WM_TRANSLATE, 1, 0}, &why))
         << "a closed server leaves no socket behind";
+}
+
+// A burst of starts can fill the window's queue; a sender used to give up at once.
+TEST_F(UserFolderTest, AFullQueueIsWaitedOnWithinTheBound) {
+    UserSocketServer server;
+    ASSERT_TRUE(server.Open(kMainWindowClass));
+    int queued = 0;
+    while (queued < 100000 && PostToWindowClass(kMainWindowClass, {WM_TRANSLATE, 1, 0}))
+        ++queued;
+    ASSERT_GT(queued, 0);
+    std::string why;
+    ASSERT_FALSE(PostToWindowClass(kMainWindowClass, {WM_TRANSLATE, 1, 0}, &why));
+    EXPECT_NE(why.find("temporarily unavailable"), std::string::npos) << why;
+
+    // The receiver is busy for a moment, then takes one message.
+    std::thread receiver([&server] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.Receive();
+    });
+    EXPECT_TRUE(PostToWindowClass(kMainWindowClass, {WM_SECONDINSTANCE, 0, 0}, &why,
+                                  std::chrono::milliseconds(5000)))
+        << why;
+    receiver.join();
+
+    // A queue that stays full fails after the bound, with the reason.
+    EXPECT_FALSE(PostToWindowClass(kMainWindowClass, {WM_TRANSLATE, 1, 0}, &why,
+                                   std::chrono::milliseconds(200)));
+    EXPECT_NE(why.find("temporarily unavailable"), std::string::npos) << why;
 }
 
 TEST_F(UserFolderTest, AStaleSocketIsReplaced) {

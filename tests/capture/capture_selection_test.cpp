@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,20 @@ class CaptureTest : public ::testing::Test {
     CaptureTest() {
         synth_.onEvent = [this](const FakeKeyEvent& e) { OnKey(e); };
         foreground_.active = kPanel;
+        char pattern[] = "/tmp/ostrel-proc-XXXXXX";
+        procRoot_ = ::mkdtemp(pattern);
+    }
+    ~CaptureTest() override { std::filesystem::remove_all(procRoot_); }
+
+    // The window's process, in the test's own process tree: pid = window id, with a
+    // pseudo-terminal master among its descriptors or not.
+    void Process(WindowId window, bool ptyMaster) {
+        const std::string fd = procRoot_ + "/" + std::to_string(window) + "/fd";
+        std::filesystem::create_directories(fd);
+        std::filesystem::remove(fd + "/4");
+        ::symlink("/dev/null", (fd + "/0").c_str());
+        ::symlink(ptyMaster ? "/dev/ptmx" : "/dev/pts/3", (fd + "/4").c_str());
+        foreground_.processes[window] = static_cast<std::int64_t>(window);
     }
 
     void OnKey(const FakeKeyEvent& e) {
@@ -55,12 +75,14 @@ class CaptureTest : public ::testing::Test {
     SelectionCapture MakeCapture(CaptureLimits limits = {}) {
         return SelectionCapture(CaptureDesk{keys_, synth_, foreground_, clipboard_,
                                             [this](milliseconds m) { slept_ += m; }},
-                                history_, limits);
+                                history_, limits, procRoot_);
     }
 
+    // Windows used in the last 2 seconds, the most recent first; none of them a terminal.
     void LiveHistory(std::vector<WindowId> windows) {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
             FocusPass(history_, *it, 1.0);
+            Process(*it, false);
         }
     }
 
@@ -74,6 +96,7 @@ class CaptureTest : public ::testing::Test {
     milliseconds slept_{0};
     bool ctrl_ = false;
     bool shift_ = false;
+    std::string procRoot_;
 };
 
 TEST_F(CaptureTest, SelectionComesBackAndEveryFormatOfTheClipboardIsGivenBack) {
@@ -115,6 +138,9 @@ TEST_F(CaptureTest, NothingSelectedTriesEveryLiveWindowOnceAndReturnsEmpty) {
         history_.FocusList[1] = {0, {7, 7}, 0.5};  // expired: skipped without a pass
         history_.FocusList[2] = {kBrowser, {}, 1.0};
         history_.FocusList[3] = {kEditor, {300, 200}, 1.0};
+    }
+    for (WindowId w : {kMail, kBrowser, kEditor}) {
+        Process(w, false);
     }
     clipboard_.TakeByOther(kUserClipboard);
 
@@ -170,6 +196,79 @@ TEST_F(CaptureTest, TerminalsNeverGetCtrlC) {
         EXPECT_EQ(synth_.events, c.keys) << c.windowClass;
         EXPECT_EQ(clipboard_.content, kUserClipboard) << c.windowClass;
     }
+}
+
+// A terminal the class list doesn't name (pterm, mlterm...) killed the program running in it:
+// its process holding a pseudo-terminal master tells it.
+TEST_F(CaptureTest, UnlistedTerminalsAreToldByTheirPseudoTerminal) {
+    const std::vector<FakeKeyEvent> ctrlC = {
+        {kVkControl, false}, {kVkC, false}, {kVkC, true}, {kVkControl, true}};
+    const struct {
+        const char* name;
+        std::optional<bool> ptyMaster;  // nullopt: the process can't be identified
+        std::vector<FakeKeyEvent> keys;
+        std::string expected;
+    } cases[] = {
+        {"holds a pseudo-terminal master", true, {}, "from primary"},
+        {"holds none", false, ctrlC, "ls -l"},
+        {"process unknown: the window in front keeps Ctrl+C", std::nullopt, ctrlC, "ls -l"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        synth_.events.clear();
+        foreground_.processes.clear();
+        foreground_.active = kEditor;
+        foreground_.classes[kEditor] = "pterm\nPterm";
+        if (c.ptyMaster) {
+            Process(kEditor, *c.ptyMaster);
+        }
+        selections_[kEditor] = "ls -l";
+        clipboard_.primary = "from primary";
+        clipboard_.TakeByOther(kUserClipboard);
+
+        EXPECT_EQ(MakeCapture().GetSelectedText(false), c.expected);
+        EXPECT_EQ(synth_.events, c.keys);
+        EXPECT_EQ(clipboard_.content, kUserClipboard);
+    }
+}
+
+// The fallback over recent windows reached terminals that were in front a moment ago.
+TEST_F(CaptureTest, FallbackSkipsWindowsItCannotCheckAndSendsTerminalsNoCtrlC) {
+    constexpr WindowId kTerminal = 0x400;
+    constexpr WindowId kUnknown = 0x500;
+    LiveHistory({kUnknown, kTerminal, kMail});
+    foreground_.processes.erase(kUnknown);
+    Process(kTerminal, true);
+    clipboard_.primary = "";
+    clipboard_.TakeByOther(kUserClipboard);
+
+    SelectionCapture capture = MakeCapture();
+    EXPECT_EQ(capture.GetSelectedText(false), "");
+    EXPECT_EQ(foreground_.activated, (std::vector<WindowId>{kTerminal, kMail}))
+        << "a window that can't be checked is not even activated";
+    EXPECT_EQ(capture.Passes(), 3);
+    EXPECT_EQ(copyKeystrokes_[kUnknown], 0);
+    EXPECT_EQ(copyKeystrokes_[kTerminal], 0);
+    EXPECT_EQ(copyKeystrokes_[kMail], 1);
+    EXPECT_EQ(clipboard_.content, kUserClipboard);
+
+    // With a selection in the terminal, its PRIMARY is what comes back.
+    clipboard_.primary = "tail -f log";
+    foreground_.activated.clear();
+    EXPECT_EQ(MakeCapture().GetSelectedText(false), "tail -f log");
+    EXPECT_EQ(foreground_.activated, (std::vector<WindowId>{kTerminal}));
+    EXPECT_EQ(copyKeystrokes_[kTerminal], 0);
+}
+
+TEST(PseudoTerminal, AProcessHoldingAMasterIsTold) {
+    EXPECT_EQ(PseudoTerminalHolding(::getpid()), PtyHolding::kNone);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    EXPECT_EQ(PseudoTerminalHolding(::getpid()), PtyHolding::kMaster);
+    ::close(master);
+    EXPECT_EQ(PseudoTerminalHolding(::getpid()), PtyHolding::kNone);
+    EXPECT_EQ(PseudoTerminalHolding(0), PtyHolding::kUnknown);
+    EXPECT_EQ(PseudoTerminalHolding(::getpid(), "/nonexistent/proc"), PtyHolding::kUnknown);
 }
 
 TEST_F(CaptureTest, PrimaryOfATerminalStaysOnTheClipboardWithClearBuf) {

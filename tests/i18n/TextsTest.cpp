@@ -46,6 +46,9 @@ TEST(MessagesTest, EveryPairLetterForLetter) {
          "  For translation select text with mouse\r\nand click to tray icon or press"},
         {Msg::WindowTitlePrefix, "Ostrel v.", "Ostrel v."},
         {Msg::SiteAddress, kSiteAddress, kSiteAddress},
+        {Msg::AutorunFailed, "Не удалось изменить автозапуск.", "Autostart could not be changed."},
+        {Msg::SingleInstanceFailed, "Переводчик Ostrel не может запуститься.",
+         "Ostrel translator can't start."},
     };
     for (const MessageCase& c : cases) {
         EXPECT_EQ(Message(c.id, kLangRussian), c.russian);

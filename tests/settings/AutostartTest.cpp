@@ -164,7 +164,7 @@ TEST(Autostart, KeepsWhatElseTheEntryHolds) {
     EXPECT_TRUE(IsAutorunFor(kExe, home.AutostartFile()));
 }
 
-TEST(Autostart, AFailedWriteIsReportedByTheFixedMessage) {
+TEST(Autostart, AFailedWriteIsReportedWithItsReason) {
     test::ConfigHome home;
     WriteWholeFile(home.Path() + "/autostart", "a file where the folder should be");
     for (bool on : {true, false}) {
@@ -173,7 +173,8 @@ TEST(Autostart, AFailedWriteIsReportedByTheFixedMessage) {
             SetAutorunFor(on, kExe, home.AutostartFile());
             ADD_FAILURE() << "no error raised";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Failed to set data for 'OstrelRu'");
+            EXPECT_EQ(e.what(), "Failed to set data for 'OstrelRu': " + home.Path() +
+                                    "/autostart: Not a directory");
         }
         EXPECT_THROW(SetAutorun(on), std::runtime_error);
     }

@@ -59,18 +59,40 @@ const std::string kSample =
     "[HKEY_CURRENT_USER\\software\\Velm\\]\n"
     "\"23\"=\"2024-01-05\"\n";
 
+// The value at key/name read as a string or a number; a missing value fails the test instead
+// of crashing it.
+std::optional<std::string> StringAt(const RegDocument& doc, std::string_view key,
+                                    std::string_view name) {
+    const RegValue* value = doc.Find(key, name);
+    if (value == nullptr) {
+        ADD_FAILURE() << "no value \"" << name << "\" in " << key;
+        return std::nullopt;
+    }
+    return value->AsString();
+}
+
+std::optional<std::uint32_t> DwordAt(const RegDocument& doc, std::string_view key,
+                                     std::string_view name) {
+    const RegValue* value = doc.Find(key, name);
+    if (value == nullptr) {
+        ADD_FAILURE() << "no value \"" << name << "\" in " << key;
+        return std::nullopt;
+    }
+    return value->AsDword();
+}
+
 void ExpectSample(const RegDocument& doc) {
     ASSERT_NE(doc.Find(kSettingsPath, ""), nullptr);
-    EXPECT_EQ(doc.Find(kSettingsPath, "")->AsString(), "default");
-    EXPECT_EQ(doc.Find(kSettingsPath, "toLng")->AsString(), "ru");
-    EXPECT_EQ(doc.Find(kSettingsPath, "FontSize1")->AsDword(), 11u);
-    EXPECT_EQ(doc.Find(kSettingsPath, "Escaped")->AsString(), "C:\\Temp\\\"quoted\"");
-    EXPECT_EQ(doc.Find(kSettingsPath, "Заголовок")->AsString(), "Привет, мир 😀");
+    EXPECT_EQ(StringAt(doc, kSettingsPath, ""), "default");
+    EXPECT_EQ(StringAt(doc, kSettingsPath, "toLng"), "ru");
+    EXPECT_EQ(DwordAt(doc, kSettingsPath, "FontSize1"), 11u);
+    EXPECT_EQ(StringAt(doc, kSettingsPath, "Escaped"), "C:\\Temp\\\"quoted\"");
+    EXPECT_EQ(StringAt(doc, kSettingsPath, "Заголовок"), "Привет, мир 😀");
     const RegValue* path = doc.Find(kSettingsPath, "Path");
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->type, kRegExpandSz);
     EXPECT_EQ(path->AsString(), "%TEMP%\\x");
-    EXPECT_EQ(doc.Find("hkey_current_user\\SOFTWARE\\VELM", "23")->AsString(), "2024-01-05");
+    EXPECT_EQ(StringAt(doc, "hkey_current_user\\SOFTWARE\\VELM", "23"), "2024-01-05");
 }
 
 TEST(RegFileFormat, ReadsEveryEncodingAndLineEnd) {
@@ -182,8 +204,8 @@ TEST(RegFileFormat, MergesKeysThatDifferOnlyInCaseAndAppliesDeletions) {
     std::string error;
     const std::optional<RegDocument> doc = ParseRegFile(text, &error);
     ASSERT_TRUE(doc) << error;
-    EXPECT_EQ(doc->Find("HKEY_CURRENT_USER\\Software\\Velm", "23")->AsString(), "new");
-    EXPECT_EQ(doc->Find("HKEY_CURRENT_USER\\Software\\Velm", "kept")->AsDword(), 1u);
+    EXPECT_EQ(StringAt(*doc, "HKEY_CURRENT_USER\\Software\\Velm", "23"), "new");
+    EXPECT_EQ(DwordAt(*doc, "HKEY_CURRENT_USER\\Software\\Velm", "kept"), 1u);
     EXPECT_EQ(doc->Find("HKEY_CURRENT_USER\\Software\\Velm", "Gone"), nullptr);
     EXPECT_EQ(doc->Find("HKEY_CURRENT_USER\\Software\\Velm\\Sub", "v"), nullptr);
     ASSERT_NE(doc->Find("HKEY_CURRENT_USER\\Software\\Velmx", "v"), nullptr);

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -221,6 +224,129 @@ TEST(RegistryStore, LockHeldElsewhereMakesTheWriteFailAfterItsBound) {
     EXPECT_EQ(store.Read(kKey, "toLng"), RegValue::String("de")) << "reads need no lock";
     ::close(fd);
     EXPECT_TRUE(store.WriteString(kKey, "toLng", "ru"));
+}
+
+// Files the reader takes must stay files it takes: the written form can be longer than the one
+// read (hex wrapped in lines, blank lines between keys), and a rewrite past the bound used to
+// make every later read return defaults and the next write move all settings aside.
+TEST(RegistryStore, AWriteWhoseResultWouldOutgrowTheBoundFailsAndKeepsTheFile) {
+    test::ConfigHome home;
+    ASSERT_TRUE(fs::create_directories(fs::path(home.RegistryFile()).parent_path()));
+    // Long hex data on one line, as another tool may write it, just under the bound.
+    std::string compact =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\OstrelRu]\n"
+        "\"toLng\"=\"de\"\n\"Big\"=hex:";
+    while (compact.size() + 3 < RegistryStore::kMaxFileBytes - 16) {
+        compact += "ab,";
+    }
+    compact.back() = '\n';
+    const struct {
+        const char* name;
+        std::string before;
+        std::string value;
+    } cases[] = {
+        {"a compact file that grows when written", compact, "ru"},
+        {"a value that carries the file past the bound", "",
+         std::string(RegistryStore::kMaxFileBytes, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegistryStore store;
+        if (c.before.empty()) {
+            fs::remove(home.RegistryFile());
+            ASSERT_TRUE(store.WriteString(kKey, "toLng", "de"));
+        } else {
+            WriteWholeFile(home.RegistryFile(), c.before);
+        }
+        const std::string before = ReadWholeFile(home.RegistryFile());
+        ASSERT_EQ(store.Read(kKey, "toLng"), RegValue::String("de"));
+        EXPECT_FALSE(store.WriteString(kKey, "toLng", c.value));
+        EXPECT_TRUE(ReadWholeFile(home.RegistryFile()) == before) << "the file is untouched";
+        EXPECT_EQ(store.Read(kKey, "toLng"), RegValue::String("de"));
+        EXPECT_TRUE(Backups(home.RegistryFile()).empty());
+    }
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writing in place (truncate, then write) loses everything when the write stops half-way;
+// here the file system stops it, as a full disk or a quota would.
+TEST(RegistryStore, AFailedWriteLeavesTheOldFileWhole) {
+    test::ConfigHome home;
+    RegistryStore store;
+    ASSERT_TRUE(store.WriteString(kKey, "toLng", "de"));
+    ASSERT_TRUE(store.WriteDword(kKey, "FontSize1", 11));
+    const std::string before = ReadWholeFile(home.RegistryFile());
+    const std::vector<std::string> filesBefore = FilesIn(home.Path() + "/ostrel");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bound = before.size() + 64;
+        const rlimit limit{bound, bound};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            ::_exit(2);
+        }
+        const bool written = RegistryStore().WriteString(kKey, "toLng", std::string(4096, 'r'));
+        ::_exit(written ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write reports its failure";
+    EXPECT_EQ(ReadWholeFile(home.RegistryFile()), before);
+    EXPECT_EQ(store.Read(kKey, "toLng"), RegValue::String("de"));
+    EXPECT_EQ(store.Read(kKey, "FontSize1"), RegValue::Dword(11));
+    EXPECT_EQ(FilesIn(home.Path() + "/ostrel"), filesBefore) << "no temporary file is left";
+}
+
+// Each writer killed between creating its temporary file and renaming it used to leave a
+// full copy of the settings behind for good.
+TEST(RegistryStore, TheNextWriteRemovesTemporaryFilesOfWritersThatAreGone) {
+    test::ConfigHome home;
+    ASSERT_TRUE(RegistryStore().WriteString(kKey, "toLng", "de"));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string file = home.RegistryFile();
+    const std::string folder = fs::path(file).parent_path().string();
+    const std::string goneId = std::to_string(gone);
+    const std::vector<std::string> removed = {
+        file + ".tmp-" + goneId + "-0-0",
+        file + ".tmp-" + goneId + "-17-3",
+    };
+    const std::vector<std::string> kept = {
+        file + ".tmp-" + std::to_string(::getpid()) + "-900-0",  // a live writer's
+        file + ".tmp-notes",                                     // not a temporary name
+        file + ".tmp--0-0",
+        folder + "/other.reg.tmp-" + goneId + "-0-0",  // another file's
+    };
+    for (const auto& path : removed) {
+        WriteWholeFile(path, "copy");
+    }
+    for (const auto& path : kept) {
+        WriteWholeFile(path, "copy");
+    }
+    ASSERT_TRUE(fs::create_directory(file + ".tmp-" + goneId + "-1-0"));
+
+    ASSERT_TRUE(RegistryStore().WriteString(kKey, "toLng", "ru"));
+    for (const auto& path : removed) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+    for (const auto& path : kept) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::is_directory(file + ".tmp-" + goneId + "-1-0")) << "only files are removed";
+    EXPECT_EQ(RegistryStore().Read(kKey, "toLng"), RegValue::String("ru"));
 }
 
 TEST(RegistryStore, RefusesNamesTheFileCannotCarry) {

@@ -34,6 +34,7 @@ class FakeHost : public TrayMenuHost {
     void SettingClick() override { ++settings; }
     void UpdateClick() override { ++updates; }
     void ReportApplicationError(const QString& message) override { errors.push_back(message); }
+    void ReportAutorunFailure(const QString& reason) override { autorunFailures.push_back(reason); }
 
     bool visible = false;
     int emptyWindowShown = 0;
@@ -44,6 +45,7 @@ class FakeHost : public TrayMenuHost {
     int settings = 0;
     int updates = 0;
     std::vector<QString> errors;
+    std::vector<QString> autorunFailures;
 };
 
 // Receives the URLs the desktop would open.
@@ -212,13 +214,17 @@ TEST_F(MenuTest, AutorunSwitchesTheAutostartEntry) {
     EXPECT_TRUE(host_.errors.empty());
 }
 
-TEST_F(MenuTest, AutorunFailureIsReportedAndTheMarkKeepsItsNewState) {
+// The mark used to say "on" after a failed write, although nothing would start the program.
+TEST_F(MenuTest, AutorunFailureIsReportedAndTheMarkShowsTheRealState) {
     // A file where the autostart folder should be: the entry can't be written.
     std::ofstream(config_.File("autostart")) << "in the way";
     Item("Autorun")->trigger();
-    EXPECT_TRUE(Item("Autorun")->isChecked());
-    ASSERT_EQ(host_.errors.size(), 1u);
-    EXPECT_EQ(host_.errors[0], QStringLiteral("Failed to set data for 'OstrelRu'"));
+    EXPECT_FALSE(Item("Autorun")->isChecked());
+    ASSERT_EQ(host_.autorunFailures.size(), 1u);
+    EXPECT_EQ(
+        host_.autorunFailures[0].toStdString(),
+        "Failed to set data for 'OstrelRu': " + config_.File("autostart") + ": Not a directory");
+    EXPECT_TRUE(host_.errors.empty()) << "reported through its own channel";
 }
 
 TEST_F(MenuTest, ShowFormActsOnlyOnAHiddenWindow) {

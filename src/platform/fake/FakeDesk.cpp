@@ -40,6 +40,12 @@ std::string FakeForegroundWindow::ClassOf(WindowId window) {
     return found == classes.end() ? std::string() : found->second;
 }
 
+std::int64_t FakeForegroundWindow::ProcessOf(WindowId window) {
+    ++processQueries;
+    const auto found = processes.find(window);
+    return found == processes.end() ? 0 : found->second;
+}
+
 ClipboardContent FakeClipboard::Save(std::size_t maxFormatBytes) {
     ++saves;
     ClipboardContent saved;

@@ -50,9 +50,12 @@ class FakeForegroundWindow final : public ForegroundWindow {
     WindowId Get() override { return active; }
     bool Set(WindowId window) override;
     std::string ClassOf(WindowId window) override;
+    std::int64_t ProcessOf(WindowId window) override;
 
     WindowId active = 0;
     std::map<WindowId, std::string> classes;
+    std::map<WindowId, std::int64_t> processes;  // absent: the process can't be told
+    int processQueries = 0;
     std::vector<WindowId> activated;  // every Set, in order
 };
 

@@ -1,8 +1,10 @@
 #include "platform/linux/UserSocket.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
@@ -78,6 +80,33 @@ std::uint64_t GetU64(const unsigned char* p) {
     return v;
 }
 
+// $XDG_CACHE_HOME, or the .cache folder of the user's home; "" when there is no home.
+std::string CacheHome() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.cache";
+    const passwd* entry = getpwuid(getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
+        return std::string(entry->pw_dir) + "/.cache";
+    return "";
+}
+
+// Creates a folder and its missing parents, each 0700 (the XDG convention for new ones).
+bool MakeFolders(const std::string& path, std::string* why) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            SetWhy(why, prefix + ": " + std::strerror(errno));
+            return false;
+        }
+        if (end == std::string::npos)
+            return true;
+    }
+}
+
 }  // namespace
 
 std::string PrivateUserDir(std::string* why) {
@@ -85,12 +114,21 @@ std::string PrivateUserDir(std::string* why) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') {
         dir = std::string(runtime) + "/ostrel";
+        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+            SetWhy(why, dir + ": " + std::strerror(errno));
+            return "";
+        }
     } else {
-        dir = "/tmp/ostrel-" + std::to_string(getuid());
-    }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        SetWhy(why, dir + ": " + std::strerror(errno));
-        return "";
+        // A shared folder such as /tmp would let another user create our folder first and
+        // keep the program from ever starting.
+        const std::string cache = CacheHome();
+        if (cache.empty()) {
+            SetWhy(why, "no home folder to keep the instance lock in");
+            return "";
+        }
+        dir = cache + "/ostrel/run";
+        if (!MakeFolders(dir, why))
+            return "";
     }
     if (!IsPrivateFolder(dir, why))
         return "";
@@ -120,7 +158,7 @@ std::optional<WindowMessage> DecodeWindowMessage(const unsigned char* data, std:
 }
 
 bool PostToWindowClass(const std::string& windowClass, const WindowMessage& message,
-                       std::string* why) {
+                       std::string* why, std::chrono::milliseconds wait) {
     sockaddr_un addr{};
     std::string path;
     if (!SocketAddress(windowClass, addr, path, why))
@@ -130,10 +168,22 @@ bool PostToWindowClass(const std::string& windowClass, const WindowMessage& mess
         SetWhy(why, std::string("socket: ") + std::strerror(errno));
         return false;
     }
+    // A busy window drains its queue soon: the kernel wakes the sender when there is room.
+    int flags = MSG_NOSIGNAL;
+    if (wait.count() > 0) {
+        const timeval bound{static_cast<time_t>(wait.count() / 1000),
+                            static_cast<suseconds_t>(wait.count() % 1000 * 1000)};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    } else {
+        flags |= MSG_DONTWAIT;
+    }
     unsigned char wire[kWindowMessageWireSize];
     EncodeWindowMessage(message, wire);
-    const ssize_t sent = sendto(fd, wire, sizeof wire, MSG_DONTWAIT | MSG_NOSIGNAL,
-                                reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    ssize_t sent = -1;
+    do {
+        sent = sendto(fd, wire, sizeof wire, flags, reinterpret_cast<const sockaddr*>(&addr),
+                      sizeof addr);
+    } while (sent < 0 && errno == EINTR);
     const int error = errno;
     close(fd);
     if (sent != static_cast<ssize_t>(sizeof wire)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -12,16 +13,19 @@ namespace ostrel {
 
 inline constexpr char kMainWindowClass[] = "TOstrelMainForm";
 
-// The user's private folder for the lock and the socket: $XDG_RUNTIME_DIR/ostrel, or
-// /tmp/ostrel-<uid> without a runtime folder. Created with mode 0700 when missing; a folder
-// that is a symbolic link, is not a folder, belongs to someone else or is open to others is
-// refused. Returns "" (and says why in *why) when no safe folder can be had.
+// The user's private folder for the lock and the socket: $XDG_RUNTIME_DIR/ostrel, or without
+// a runtime folder $XDG_CACHE_HOME/ostrel/run (~/.cache/ostrel/run), inside the user's home
+// where no other user can plant it first. Created with mode 0700 when missing (missing parents
+// too); a folder that is a symbolic link, is not a folder, belongs to someone else or is open
+// to others is refused. Returns "" (and says why in *why) when no safe folder can be had.
 std::string PrivateUserDir(std::string* why = nullptr);
 
 // Sends one message to the window of the given class. False when no such window listens
-// (no instance runs) or the folder is unsafe; *why gets a one-line reason.
+// (no instance runs) or the folder is unsafe; *why gets a one-line reason. While the
+// window's queue is full the send waits up to `wait` for room.
 bool PostToWindowClass(const std::string& windowClass, const WindowMessage& message,
-                       std::string* why = nullptr);
+                       std::string* why = nullptr,
+                       std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
 // The receiving end, owned by the first instance.
 class UserSocketServer {

@@ -1,18 +1,27 @@
 #include "platform/linux/X11ForegroundWindow.h"
 
+#include <cstring>
 #include <thread>
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Property.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 namespace ostrel {
 
 X11ForegroundWindow::X11ForegroundWindow(std::chrono::milliseconds activationWait)
     : display_(x11::OpenDisplay()), activationWait_(activationWait) {
     activeAtom_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    // Client ids arrived with version 1.2 of the extension.
+    hasResourceExtension_ = XResQueryExtension(display_, &eventBase, &errorBase) != 0 &&
+                            XResQueryVersion(display_, &major, &minor) != 0 &&
+                            (major > 1 || (major == 1 && minor >= 2));
 }
 
 X11ForegroundWindow::~X11ForegroundWindow() {
@@ -81,6 +90,37 @@ std::string X11ForegroundWindow::ClassOf(WindowId window) {
         XFree(hint.res_class);
     }
     return result;
+}
+
+std::int64_t X11ForegroundWindow::ProcessOf(WindowId window) {
+    if (window == 0) {
+        return 0;
+    }
+    std::int64_t pid = 0;
+    if (hasResourceExtension_) {
+        XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* values = nullptr;
+        if (XResQueryClientIds(display_, 1, &spec, &count, &values) == Success) {
+            for (long i = 0; i < count && pid == 0; ++i) {
+                if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) {
+                    pid = XResGetClientPid(&values[i]);
+                }
+            }
+            XResClientIdsDestroy(count, values);
+        }
+    }
+    if (pid > 0) {
+        return pid;
+    }
+    const x11::PropertyValue claimed = x11::ReadProperty(display_, window, pidAtom_, false, 64);
+    if (claimed.found && claimed.type == XA_CARDINAL && claimed.bits == 32 &&
+        claimed.data.size() == 4) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, claimed.data.data(), sizeof value);
+        return value;
+    }
+    return 0;
 }
 
 }  // namespace ostrel

@@ -21,11 +21,16 @@ class X11ForegroundWindow final : public ForegroundWindow {
     WindowId Get() override;
     bool Set(WindowId window) override;
     std::string ClassOf(WindowId window) override;
+    // The X-Resource extension's client id, which the server takes from the connection itself;
+    // else the window's own claim in _NET_WM_PID.
+    std::int64_t ProcessOf(WindowId window) override;
 
   private:
     _XDisplay* display_;
     std::chrono::milliseconds activationWait_;
     unsigned long activeAtom_;
+    unsigned long pidAtom_;
+    bool hasResourceExtension_ = false;
 };
 
 }  // namespace ostrel
