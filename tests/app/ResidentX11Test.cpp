@@ -152,7 +152,8 @@ TEST_F(ResidentTest, WithoutARuntimeFolderItRunsFromTheCacheFolder) {
     ASSERT_TRUE(StartFirst());
     const Result second = Run({});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_TRUE(second.err.isEmpty()) << second.err.toStdString();
+    // Qt says its own word about the missing runtime folder; the program has nothing to say.
+    EXPECT_FALSE(second.err.contains("ostrel:")) << second.err.toStdString();
     const Result sent = Run({"--translate-selection"});
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
 }
@@ -170,8 +171,9 @@ TEST_F(ResidentTest, AFailedSingleInstanceSetUpIsShownOnTheDesktopAndEndsWithAnE
 
     const Result r = Run({});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.toStdString(), "ostrel: can't make sure only one instance runs: " + run +
-                                       " is open to other users\n");
+    const std::string line =
+        "ostrel: can't make sure only one instance runs: " + run + " is open to other users\n";
+    EXPECT_NE(r.err.toStdString().find(line), std::string::npos) << r.err.toStdString();
     const QByteArray text = "Ostrel translator can't start.\n" + QByteArray::fromStdString(run) +
                             " is open to other users";
     EXPECT_TRUE(monitor.WaitFor(text, "int32 15000")) << monitor.Seen().toStdString();

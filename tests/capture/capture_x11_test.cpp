@@ -165,6 +165,49 @@ TEST_F(CaptureX11Test, ATerminalGetsNoCtrlC) {
     EXPECT_EQ(Slurp(log), "INT\n") << "the capture sent the terminal a Ctrl+C";
 }
 
+// Terminals that the class list doesn't name used to get Ctrl+C, which stopped the program
+// running in them: in front, and again when the fallback over recent windows reached them.
+TEST_F(CaptureX11Test, UnlistedTerminalsKeepTheirProgramRunning) {
+    for (const char* terminal : {"pterm", "mlterm"}) {
+        SCOPED_TRACE(terminal);
+        const std::string title = std::string("capture-") + terminal;
+        const std::string pidFile = Log(title);
+        Program program(std::string(terminal) + " -T " + title + " -e sh -c 'echo $$ > " + pidFile +
+                        "; exec sleep 100'");
+        ASSERT_TRUE(WaitUntil([&] { return Slurp(pidFile).ends_with("\n"); }));
+        const pid_t sleeper = std::stoi(Slurp(pidFile));
+        const auto found = RunCommand("xdotool search --sync --name '^" + title + "$' | head -1");
+        const WindowId window = std::stoul(found.out.empty() ? "0" : found.out);
+        ASSERT_NE(window, 0u);
+        ASSERT_EQ(
+            RunCommand("printf 'sleep 100' | xclip -selection primary -i >/dev/null 2>&1").status,
+            0);
+        ASSERT_TRUE(
+            WaitUntil([] { return RunCommand("xclip -o -selection primary").out == "sleep 100"; }));
+
+        // A Ctrl+C ends the program within moments.
+        const auto stopped = [sleeper] {
+            return WaitUntil([sleeper] { return ::kill(sleeper, 0) != 0; },
+                             std::chrono::milliseconds(500));
+        };
+
+        // In front.
+        ASSERT_TRUE(foreground_.Set(window));
+        EXPECT_EQ(capture_.GetSelectedText(false), "sleep 100");
+        EXPECT_FALSE(stopped()) << "the program in the terminal was stopped";
+        // In the history, behind an editor with nothing selected.
+        Editor front(title + "-front", "no selection", false, Log(title + "-front"));
+        ASSERT_TRUE(foreground_.Set(front.id));
+        FocusPass(history_, window, MonotonicDays());
+        EXPECT_EQ(capture_.GetSelectedText(false), "sleep 100");
+        EXPECT_EQ(Slurp(Log(title + "-front")), "ctrl+c\n");
+        EXPECT_FALSE(stopped()) << "the program in the terminal was stopped by the fallback";
+        ::kill(sleeper, SIGTERM);
+        std::lock_guard lock(history_.FocusLock);
+        history_.FocusList = {};
+    }
+}
+
 TEST_F(CaptureX11Test, ChordPressedWithXdotoolPostsOnceAndNotWhileBusy) {
     std::atomic<int> posts{0};
     std::atomic<int> polls{0};
