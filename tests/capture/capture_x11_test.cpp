@@ -18,6 +18,7 @@
 #include "platform/linux/X11KeySynth.h"
 #include "platform/x11_test_desk.h"
 #include "support/FakeService.h"
+#include "support/SkipMissing.h"
 
 namespace ostrel::capture {
 namespace {
@@ -168,6 +169,11 @@ TEST_F(CaptureX11Test, ATerminalGetsNoCtrlC) {
 // Terminals that the class list doesn't name used to get Ctrl+C, which stopped the program
 // running in them: in front, and again when the fallback over recent windows reached them.
 TEST_F(CaptureX11Test, UnlistedTerminalsKeepTheirProgramRunning) {
+    for (const char* terminal : {"pterm", "mlterm"}) {
+        if (RunCommand(std::string("command -v ") + terminal).status != 0) {
+            OSTREL_SKIP_MISSING(terminal << " is not installed");
+        }
+    }
     for (const char* terminal : {"pterm", "mlterm"}) {
         SCOPED_TRACE(terminal);
         const std::string title = std::string("capture-") + terminal;
