@@ -185,6 +185,9 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void CloseMainWindow() override;
     // A balloon in the interface language, with the reason; the menu's mark is already right.
     void ReportAutorunFailure(const QString& reason) override;
+    void UpdateClick() override;  // MainFormUpdate.cpp: a manual update check
+    // Process start (before the single-instance test): the automatic update check.
+    static void UpdateProgramStart(int argc, char** argv);
 
     QString AlreadyRunningText() const { return alreadyRunningText_; }
     QString WindowTitleText() const { return windowTitle_; }

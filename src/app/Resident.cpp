@@ -72,6 +72,7 @@ int RunResident(int argc, char** argv) {
 
     // 1. Program initialisation, in every process.
     TOstrelMainForm::SpeechProgramStart();
+    TOstrelMainForm::UpdateProgramStart(argc, argv);
 
     // 2. The single-instance test: anyone else holding the lock makes this a second start.
     SingleInstanceLock instance;
