@@ -55,8 +55,9 @@ UpdateEnvironment UpdateEnvironment::ForProgram(std::vector<std::string> args,
     environment.config = UpdateConfig::FromEnvironment();
     environment.programVersion = ProgramVersion();
     environment.args = std::move(args);
-    const std::string caFile = environment.config.caFile;
-    environment.http = [caFile] { return std::make_unique<CurlHttpClient>(caFile); };
+    ServiceConfig transport;
+    transport.caFile = environment.config.caFile;
+    environment.http = MakeCurlHttpClientFactory(transport);
     environment.sleep = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
     environment.now = [] { return std::chrono::system_clock::now(); };
     environment.presenter = std::move(presenter);
