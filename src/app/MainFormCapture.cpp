@@ -13,6 +13,7 @@
 #include "capture/MouseHookProc.h"
 #include "capture/SelectionCapture.h"
 #include "i18n/Messages.h"
+#include "platform/linux/X11ActiveWindowEvents.h"
 #include "platform/linux/X11Clipboard.h"
 #include "platform/linux/X11ForegroundWindow.h"
 #include "platform/linux/X11KeyState.h"
@@ -107,7 +108,7 @@ void TOstrelMainForm::CaptureStartFocusThread() {
     CaptureInitFocusLock();
     try {
         capture_->focusThread = std::make_unique<capture::TfocusThread>(
-            capture_->history, std::make_unique<X11ForegroundWindow>());
+            capture_->history, std::make_unique<X11ActiveWindowEvents>());
     } catch (const std::exception& error) {
         std::cerr << "ostrel: recent windows can't be followed: " << error.what() << "\n";
     }

@@ -11,6 +11,7 @@
 #include "translate/LangCatalogue.h"
 #include "translate/TranslateThread.h"
 #include "ui/Balloon.h"
+#include "ui/ConnectionWatch.h"
 #include "ui/IconThread.h"
 #include "ui/MainLayout.h"
 
@@ -45,6 +46,10 @@ void TOstrelMainForm::TransButtonClick() {
 
 void TOstrelMainForm::StartTranslation() {
     if (!Connected.load()) {
+        // The watcher asks rarely while offline: a user who wants a translation makes it
+        // look again, so the next attempt sees a network that came back.
+        if (ConnectionWatch)
+            ConnectionWatch->Recheck();
         ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)),
                         MessageText(static_cast<int>(Msg::NoConnection)), kBalloonInformation, 10);
         return;
@@ -78,6 +83,8 @@ void TOstrelMainForm::EndTrans(const std::string& inLang, const std::string& /*o
                    QString::fromStdString(name));
     // A failed request is a failure, not a result: say so, and don't pop up an empty window.
     if (errorCode == 1) {
+        if (ConnectionWatch)
+            ConnectionWatch->Recheck();  // the network may be gone since the last check
         ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)),
                         MessageText(static_cast<int>(Msg::NoConnection)), kBalloonInformation, 10);
         if (!isVisible() && outText.empty())

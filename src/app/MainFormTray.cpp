@@ -9,6 +9,7 @@
 #include "app/OstrelMainUnit.h"
 #include "i18n/LangDispatcher.h"
 #include "i18n/Messages.h"
+#include "platform/linux/NetlinkRouteEvents.h"
 #include "skin/Skin.h"
 #include "skin/SkinMessageBox.h"
 #include "skin/WindowFont.h"
@@ -32,7 +33,8 @@ void TOstrelMainForm::CreateTray() {
     connect(TrayIcon1.get(), &TTrayIcon::TrayIcon1Click, this, [this] { TrayIcon1Click(); });
     IconThread = std::make_unique<TIconThread>(invoker_, *TrayIcon1);
     ConnectionWatch = std::make_unique<ConnectionWatchThread>(
-        Connected, *IconThread, ConnectionWatchThread::ForService(services_.service));
+        Connected, *IconThread, ConnectionWatchThread::ForService(services_.service),
+        std::make_unique<NetlinkRouteEvents>());
 }
 
 void TOstrelMainForm::ShowTrayBalloon(const QString& title, const QString& text, std::uint8_t kind,

@@ -30,6 +30,24 @@ void FocusPassLocked(FocusHistory& history, WindowId foreground, double now) {
     }
 }
 
+void FocusChangeLocked(FocusHistory& history, WindowId foreground, double now) {
+    TFocusRec& front = history.FocusList[0];
+    if (history.FrontHeld && front.Wnd != 0 && front.Wnd != foreground) {
+        front.Stamp = now;  // in front until now: it lives 2 s from here
+    }
+    FocusPassLocked(history, foreground, now);
+    history.FrontHeld = foreground != 0 && history.FocusList[0].Wnd == foreground;
+}
+
+void FocusExpireLocked(FocusHistory& history, double now) {
+    const double limit = now - kFocusLifetimeDays;
+    for (std::size_t i = history.FrontHeld ? 1 : 0; i < kFocusListLength; ++i) {
+        if (history.FocusList[i].Stamp < limit) {
+            history.FocusList[i].Wnd = 0;
+        }
+    }
+}
+
 std::int64_t MouseClickLParam(int x, int y) {
     return static_cast<std::int64_t>(y) * 65536 + x;
 }
@@ -49,13 +67,9 @@ void RecordClick(FocusHistory& history, WindowId wParam, std::int64_t lParam) {
     }
 }
 
-TfocusThread::TfocusThread(FocusHistory& history, std::unique_ptr<ForegroundWindow> foreground,
-                           DayClock clock, std::chrono::milliseconds period)
-    : history_(history),
-      foreground_(std::move(foreground)),
-      clock_(std::move(clock)),
-      period_(period) {
-    thread_ = std::jthread([this](std::stop_token stop) { Execute(stop); });
+TfocusThread::TfocusThread(FocusHistory& history, std::unique_ptr<ActiveWindowEvents> events)
+    : history_(history), events_(std::move(events)) {
+    thread_ = std::thread([this] { Execute(); });
 }
 
 TfocusThread::~TfocusThread() {
@@ -64,29 +78,21 @@ TfocusThread::~TfocusThread() {
 }
 
 void TfocusThread::Terminate() {
-    thread_.request_stop();
+    events_->Interrupt();
 }
 
-void TfocusThread::Execute(std::stop_token stop) {
+void TfocusThread::Execute() {
     struct MarkFinished {
         std::atomic<bool>& flag;
         ~MarkFinished() { flag = true; }
     } mark{finished_};
     try {
-        for (;;) {
-            {
-                // The window is asked under the lock, so that a pass held up by a capture
-                // sees the window the capture left in front.
-                std::lock_guard focus(history_.FocusLock);
-                const double now = clock_();
-                FocusPassLocked(history_, foreground_->Get(), now);
-            }
-            std::unique_lock lock(sleepLock_);
-            if (wake_.wait_for(lock, stop, period_, [] { return false; }) ||
-                stop.stop_requested()) {
-                return;
-            }
-        }
+        do {
+            // The window is asked under the lock, so that a change seen during a capture
+            // enters the window the capture left in front, not those it passed through.
+            std::lock_guard focus(history_.FocusLock);
+            FocusChangeLocked(history_, events_->Active(), history_.Clock());
+        } while (events_->WaitForChange());
     } catch (...) {
         // The history then stays as it is; the capture still works on it.
     }

@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/ForegroundWindow.h"
+#include "platform/ActiveWindowEvents.h"
 #include "platform/Window.h"
 
 namespace ostrel::capture {
@@ -32,19 +31,23 @@ struct TFocusRec {
 inline constexpr std::size_t kFocusListLength = 10;
 inline constexpr double kSecondsPerDay = 86400.0;
 inline constexpr double kFocusLifetimeDays = 2.0 / kSecondsPerDay;
-inline constexpr std::chrono::milliseconds kFocusPeriod{100};
-
-// The recently active windows, index 0 the most recent. Every reader and writer of
-// FocusList holds FocusLock.
-struct FocusHistory {
-    std::mutex FocusLock;
-    std::array<TFocusRec, kFocusListLength> FocusList{};
-};
-
 // "Now" in days. A monotonic clock, so that a change of the wall clock or of daylight saving
 // time neither keeps stale entries alive nor expires fresh ones.
 using DayClock = std::function<double()>;
 double MonotonicDays();
+
+// The recently active windows, index 0 the most recent. Every reader and writer of
+// FocusList (and FrontHeld) holds FocusLock.
+//
+// The history is kept on changes of the active window only, so a reader expires entries by
+// their stamps first (FocusExpireLocked). The window in front is never expired while it stays
+// there: a history kept by polling would have entered it afresh every 2 s.
+struct FocusHistory {
+    std::mutex FocusLock;
+    std::array<TFocusRec, kFocusListLength> FocusList{};
+    bool FrontHeld = false;  // FocusList[0] is still the active window
+    DayClock Clock = MonotonicDays;
+};
 
 // One pass of the history loop at time `now`: expire old entries, enter a new foreground
 // window at index 0.
@@ -52,18 +55,26 @@ void FocusPass(FocusHistory& history, WindowId foreground, double now);
 // The same, for a caller that holds FocusLock already.
 void FocusPassLocked(FocusHistory& history, WindowId foreground, double now);
 
+// A change of the active window to `foreground` at `now`, under FocusLock: the window that
+// leaves the front is stamped with the time it left, then a pass enters the new one.
+void FocusChangeLocked(FocusHistory& history, WindowId foreground, double now);
+
+// For a reader, under FocusLock: expires entries older than 2 s at `now`, except the one
+// still in front.
+void FocusExpireLocked(FocusHistory& history, double now);
+
 // WM_MOUSECLICK's lParam: y in the high 16 bits, x in the low 16 bits.
 std::int64_t MouseClickLParam(int x, int y);
 
 // The body of WMMauseClk: records the click point for every entry of that window.
 void RecordClick(FocusHistory& history, WindowId wParam, std::int64_t lParam);
 
-// Keeps the history every 100 ms from its own thread until destroyed; any error ends the
-// thread silently. The foreground window object is used by this thread only.
+// Keeps the history from its own thread until destroyed, sleeping until the active window
+// changes; any error ends the thread silently. The events object is used by this thread
+// only (and interrupted from the destructor).
 class TfocusThread {
   public:
-    TfocusThread(FocusHistory& history, std::unique_ptr<ForegroundWindow> foreground,
-                 DayClock clock = MonotonicDays, std::chrono::milliseconds period = kFocusPeriod);
+    TfocusThread(FocusHistory& history, std::unique_ptr<ActiveWindowEvents> events);
     ~TfocusThread();
     TfocusThread(const TfocusThread&) = delete;
     TfocusThread& operator=(const TfocusThread&) = delete;
@@ -73,16 +84,12 @@ class TfocusThread {
     bool Finished() const { return finished_.load(); }
 
   private:
-    void Execute(std::stop_token stop);
+    void Execute();
 
     FocusHistory& history_;
-    std::unique_ptr<ForegroundWindow> foreground_;
-    DayClock clock_;
-    std::chrono::milliseconds period_;
-    std::mutex sleepLock_;
-    std::condition_variable_any wake_;
+    std::unique_ptr<ActiveWindowEvents> events_;
     std::atomic<bool> finished_{false};
-    std::jthread thread_;
+    std::thread thread_;
 };
 
 }  // namespace ostrel::capture

@@ -97,6 +97,7 @@ std::string SelectionCapture::CopySelection(bool clearBuf, CopyMethod method) {
 
 std::string SelectionCapture::GetSelectedText(bool clearBuf) {
     std::lock_guard lock(history_.FocusLock);
+    FocusExpireLocked(history_, history_.Clock());
     capturePoint_.reset();
     skipped_.clear();
     passes_ = 1;

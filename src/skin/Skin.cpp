@@ -96,11 +96,17 @@ std::shared_ptr<const Skin> Skin::LoadFile(const QString& path) {
         Complain(name, "cannot open " + path + ": " + file.errorString());
         return nullptr;
     }
+    if (file.isSequential()) {
+        Complain(name, "not a regular file");
+        return nullptr;
+    }
     if (file.size() > kMaxSkinBytes) {
         Complain(name, "the file is too large");
         return nullptr;
     }
-    return LoadData(file.read(kMaxSkinBytes), name);
+    // Read by the size found: asking for the largest size allowed would reserve that much
+    // address space at every load.
+    return LoadData(file.read(file.size()), name);
 }
 
 std::shared_ptr<const Skin> Skin::LoadData(const QByteArray& bytes, const QString& name) {
@@ -141,7 +147,11 @@ std::shared_ptr<const Skin> Skin::LoadData(const QByteArray& bytes, const QStrin
         Complain(name, "its style sheet cannot be read");
         return nullptr;
     }
-    const QByteArray sheet = style.read(kMaxSkinBytes);
+    if (style.size() > kMaxSkinBytes) {
+        Complain(name, "its style sheet is too large");
+        return nullptr;
+    }
+    const QByteArray sheet = style.read(style.size());
     if (sheet.isEmpty()) {
         Complain(name, "its style sheet is empty or damaged");
         return nullptr;

@@ -70,6 +70,7 @@ void TPushThread::Execute() {
                 e.ClearSpeechLocked();
             }
             e.StopPending = true;
+            e.Nudge(e.playNudged_);  // the playback worker raises the stop event
             e.RaiseError(2);
             e.downloading_ = false;
             continue;

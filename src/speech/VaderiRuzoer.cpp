@@ -130,6 +130,8 @@ void TVaderiRuzo::ClearSpeechLocked() {
     PlayIdle = true;
     PlayBuffer.clear();
     DropDownload = true;
+    // A download worker waiting for a free slot must see the ring emptied.
+    Nudge(pushNudged_);
 }
 
 bool TVaderiRuzo::PushAudio(const std::string& audio) {
@@ -177,7 +179,7 @@ void TVaderiRuzo::PlaybackEnded() {
     if (RingCount == 0) {
         StopPending = true;
     }
-    Nudge(playNudged_);  // the next piece starts without waiting for the poll
+    Nudge(playNudged_);  // the next piece starts, or the stop event is raised
     --endsRunning_;      // last: the engine may be gone after this
 }
 
@@ -214,7 +216,7 @@ std::string TVaderiRuzo::CurrentLang() {
 
 bool TVaderiRuzo::Sleep(bool& nudged) {
     std::unique_lock lock(sleepMutex_);
-    wake_.wait_for(lock, kPollInterval, [&] { return terminated_ || nudged; });
+    wake_.wait(lock, [&] { return terminated_ || nudged; });
     nudged = false;
     return !terminated_;
 }

@@ -38,7 +38,6 @@ struct SpeechServices {
 
 inline constexpr std::size_t kRingSlots = 10;
 inline constexpr int kMaxQueuedAhead = 5;
-inline constexpr std::chrono::milliseconds kPollInterval{50};
 inline constexpr int kOutputSampleRate = 44100;
 
 // The speech engine: text queued with its language is cut into pieces, each piece is
@@ -91,8 +90,9 @@ class TVaderiRuzo {
     void RaiseStop();
     void RaiseError(std::int32_t code);
     std::string CurrentLang();
-    // Waits one poll interval, or less when nudged; false once the workers are told to
-    // finish. Nudges only shorten the wait: every worker still polls.
+    // Waits until nudged (or at once when nudged since the last wait); false once the
+    // workers are told to finish. Every change a worker waits for nudges it: text queued,
+    // a slot freed, a piece pushed or ended, a stop or a failure to report.
     bool Sleep(bool& nudged);
     void Nudge(bool& nudged);
     bool Terminated() const { return terminated_; }

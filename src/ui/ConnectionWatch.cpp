@@ -5,15 +5,18 @@
 namespace ostrel {
 
 ConnectionWatchThread::ConnectionWatchThread(std::atomic<bool>& connected, TIconThread& icons,
-                                             Check check, std::chrono::milliseconds period)
-    : connected_(connected), icons_(icons), check_(std::move(check)), period_(period) {}
+                                             Check check, std::unique_ptr<NetworkEvents> events,
+                                             std::chrono::milliseconds offlineRecheck)
+    : connected_(connected),
+      icons_(icons),
+      check_(std::move(check)),
+      events_(std::move(events)),
+      offlineRecheck_(offlineRecheck) {}
 
 ConnectionWatchThread::~ConnectionWatchThread() {
-    {
-        std::lock_guard guard(stopLock_);
-        stop_ = true;
+    if (events_) {
+        events_->Stop();
     }
-    stopSignal_.notify_all();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -25,16 +28,21 @@ ConnectionWatchThread::Check ConnectionWatchThread::ForService(const ServiceConf
 }
 
 void ConnectionWatchThread::Start() {
-    if (!thread_.joinable()) {
-        thread_ = std::thread([this] {
-            std::unique_lock guard(stopLock_);
-            while (!stop_) {
-                guard.unlock();
-                Pass();
-                guard.lock();
-                stopSignal_.wait_for(guard, period_, [this] { return stop_; });
-            }
-        });
+    if (events_ && !thread_.joinable()) {
+        thread_ = std::thread([this] { Execute(); });
+    }
+}
+
+void ConnectionWatchThread::Execute() {
+    Pass();
+    for (;;) {
+        // Online, nothing but a change or a failed request makes it ask again; offline, a
+        // slow re-check also finds a service that became reachable without a route change.
+        const auto limit = connected_.load() ? std::chrono::milliseconds(-1) : offlineRecheck_;
+        if (events_->Wait(limit) == NetworkEvents::Woken::Stop) {
+            return;
+        }
+        Pass();
     }
 }
 
@@ -45,6 +53,12 @@ void ConnectionWatchThread::Pass() {
     } else {
         connected_.store(false);
         icons_.Off();
+    }
+}
+
+void ConnectionWatchThread::Recheck() {
+    if (events_) {
+        events_->Recheck();
     }
 }
 

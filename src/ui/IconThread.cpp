@@ -9,10 +9,10 @@ TIconThread::TIconThread(MainThreadInvoker& invoker, TrayIconView& icon)
 
 TIconThread::~TIconThread() {
     {
-        std::lock_guard guard(stopLock_);
+        std::lock_guard guard(lock_);
         stop_ = true;
     }
-    stopSignal_.notify_all();
+    wake_.notify_all();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -35,12 +35,28 @@ void TIconThread::Start() {
 
 void TIconThread::Execute() {
     const auto period = std::chrono::milliseconds(interval_);
-    std::unique_lock stopGuard(stopLock_);
+    int shown = -1;  // not known yet: the first pass asks the icon
+    std::unique_lock guard(lock_);
     while (!stop_) {
-        stopGuard.unlock();
-        invoker_.RunAndWait([this] { Tick(); });
-        stopGuard.lock();
-        stopSignal_.wait_for(stopGuard, period, [this] { return stop_; });
+        const int frame = animatemass_[anpos_];
+        anpos_ = (anpos_ + 1) % kFrameCount;
+        changed_ = false;
+        if (frame != shown) {
+            guard.unlock();  // the main thread may be switching meanwhile
+            invoker_.RunAndWait([this, frame] {
+                if (frame != icon_.IconIndex()) {
+                    icon_.SetIconIndex(frame);
+                }
+            });
+            guard.lock();
+            shown = frame;
+        }
+        if (animatemass_ == kBusyFrames) {
+            wake_.wait_for(guard, period, [this] { return stop_; });
+        } else {
+            // A still set: nothing to draw until a switch changes it.
+            wake_.wait(guard, [this] { return stop_ || changed_; });
+        }
     }
 }
 
@@ -60,7 +76,7 @@ void TIconThread::_On() {
     std::lock_guard guard(lock_);
     if (!iconOn_) {
         iconOn_ = true;
-        animatemass_ = kConnectedFrames;
+        SwitchTo(kConnectedFrames);
     }
 }
 
@@ -68,22 +84,35 @@ void TIconThread::Off() {
     std::lock_guard guard(lock_);
     if (iconOn_) {
         iconOn_ = false;
-        animatemass_ = kOfflineFrames;
+        SwitchTo(kOfflineFrames);
     }
 }
 
 void TIconThread::AnimateStart() {
     std::lock_guard guard(lock_);
     if (iconOn_) {
-        animatemass_ = kBusyFrames;
+        SwitchTo(kBusyFrames);
     }
 }
 
 void TIconThread::AnimateStop() {
     std::lock_guard guard(lock_);
     if (iconOn_) {
-        animatemass_ = kConnectedFrames;
+        SwitchTo(kConnectedFrames);
     }
+}
+
+void TIconThread::SwitchTo(const FrameSet& frames) {
+    if (animatemass_ != frames) {
+        animatemass_ = frames;
+        changed_ = true;
+        wake_.notify_all();
+    }
+}
+
+bool TIconThread::Animating() const {
+    std::lock_guard guard(lock_);
+    return animatemass_ == kBusyFrames;
 }
 
 FrameSet TIconThread::Animatemass() const {

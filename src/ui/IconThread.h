@@ -7,9 +7,11 @@
 //   icons._On();  icons.Off();              // from the connectivity watcher
 //   icons.AnimateStart(); icons.AnimateStop();  // around a translation, on the main thread
 //
-// Each tick runs through MainThreadInvoker::RunAndWait. Destroying a started thread joins
-// it, so do that only while the invoker can still run calls (or keep the object for the
-// whole process, as the program does).
+// The thread ticks every 100 ms only while the busy loop plays; otherwise it sleeps until a
+// switch changes the set. It calls into the main thread (MainThreadInvoker::RunAndWait) only
+// when the frame to show differs from the one it showed last. Destroying a started thread
+// joins it, so do that only while the invoker can still run calls (or keep the object for
+// the whole process, as the program does).
 
 #include <array>
 #include <atomic>
@@ -61,7 +63,8 @@ class TIconThread {
     // then advances anpos.
     void Tick();
 
-    // Observers.
+    // Observers. Animating: the busy loop plays (the only set whose frames differ).
+    bool Animating() const;
     FrameSet Animatemass() const;
     int anpos() const;
     bool IconOn() const;
@@ -69,20 +72,23 @@ class TIconThread {
 
   private:
     void Execute();
+    // Sets animatemass_ under lock_ and wakes the thread when the set changes.
+    void SwitchTo(const FrameSet& frames);
 
     MainThreadInvoker& invoker_;
     TrayIconView& icon_;
 
     // The switches come from the watcher thread and the main thread; one lock keeps a
     // check-then-set pair (IconOn, Animatemass) whole, so a busy set can't outlive Off.
+    // The thread sleeps on wake_ under the same lock.
     mutable std::mutex lock_;
     FrameSet animatemass_ = kOfflineFrames;
     int anpos_ = 0;
     bool iconOn_ = false;
     int interval_ = 100;
 
-    std::mutex stopLock_;
-    std::condition_variable stopSignal_;
+    std::condition_variable wake_;
+    bool changed_ = false;  // the set changed since the thread last read it
     bool stop_ = false;
     std::thread thread_;
 };

@@ -2,11 +2,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "capture/FocusThread.h"
-#include "platform/fake/FakeDesk.h"
+#include "platform/ActiveWindowEvents.h"
 
 namespace ostrel::capture {
 namespace {
@@ -97,44 +102,122 @@ bool WaitUntil(Predicate predicate) {
     return true;
 }
 
-class ScriptedForeground final : public ForegroundWindow {
+// Read at capture time, the history a change-driven thread keeps holds the same windows as
+// one kept by a 100 ms poll: those in front within the last 2 s, and the one in front now.
+TEST(FocusHistory, ChangesAndReadsKeepTheWindowsOfTheLastTwoSeconds) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, WindowId>> changes;  // seconds after t0, new window
+        double readAt;                                     // seconds after t0
+        std::vector<WindowId> live;                        // from index 0, zeros left out
+    };
+    const WindowId kC = 0x800001;
+    const Case cases[] = {
+        {"front window long in front stays", {{0, kA}}, 60, {kA}},
+        {"previous window within 2 s of leaving", {{0, kA}, {30, kB}}, 31.9, {kB, kA}},
+        {"previous window 2 s after leaving", {{0, kA}, {30, kB}}, 32.1, {kB}},
+        {"three windows, oldest gone", {{0, kA}, {1, kB}, {3.5, kC}}, 4, {kC, kB}},
+        {"no active window: the last one lives 2 s", {{0, kA}, {10, 0}}, 11, {kA}},
+        {"no active window for long: empty", {{0, kA}, {10, 0}}, 12.5, {}},
+        {"back to the same window", {{0, kA}, {5, kB}, {5.5, kA}}, 6, {kA, kB, kA}},
+    };
+    const double t0 = 1000.0;
+    for (const Case& c : cases) {
+        FocusHistory history;
+        for (const auto& [at, window] : c.changes) {
+            FocusChangeLocked(history, window, t0 + at * kSecond);
+        }
+        FocusExpireLocked(history, t0 + c.readAt * kSecond);
+        std::vector<WindowId> live;
+        for (const TFocusRec& entry : history.FocusList) {
+            if (entry.Wnd != 0) {
+                live.push_back(entry.Wnd);
+            }
+        }
+        EXPECT_EQ(live, c.live) << c.name;
+    }
+}
+
+// Stands in for the desktop: the test moves the front and the follower is told of it.
+class ScriptedEvents final : public ActiveWindowEvents {
   public:
-    WindowId Get() override {
-        ++asked;
+    WindowId Active() override {
         if (fail) {
             throw std::runtime_error("gone");
         }
         return active.load();
     }
-    bool Set(WindowId) override { return false; }
-    std::string ClassOf(WindowId) override { return {}; }
+    bool WaitForChange() override {
+        std::unique_lock lock(mutex_);
+        ++waits;
+        changed_.wait(lock, [this] { return pending_ || interrupted_; });
+        pending_ = false;
+        return !interrupted_;
+    }
+    void Interrupt() override {
+        std::lock_guard lock(mutex_);
+        interrupted_ = true;
+        changed_.notify_all();
+    }
+    void MoveFront(WindowId window) {
+        active = window;
+        std::lock_guard lock(mutex_);
+        pending_ = true;
+        changed_.notify_all();
+    }
     std::atomic<WindowId> active{0};
-    std::atomic<int> asked{0};
+    std::atomic<int> waits{0};
     std::atomic<bool> fail{false};
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool pending_ = false;
+    bool interrupted_ = false;
 };
 
-TEST(TfocusThread, FollowsTheForegroundWindowAndStopsOnError) {
+TEST(TfocusThread, FollowsTheActiveWindowAndStopsOnError) {
     FocusHistory history;
-    auto foreground = std::make_unique<ScriptedForeground>();
-    ScriptedForeground* desk = foreground.get();
     std::atomic<double> now{10.0};
-    TfocusThread thread(
-        history, std::move(foreground), [&] { return now.load(); }, std::chrono::milliseconds(5));
+    history.Clock = [&] { return now.load(); };
+    auto events = std::make_unique<ScriptedEvents>();
+    ScriptedEvents* desk = events.get();
+    desk->active = kA;
+    TfocusThread thread(history, std::move(events));
     auto front = [&](std::size_t i) {
         std::lock_guard lock(history.FocusLock);
         return history.FocusList[i].Wnd;
     };
-    desk->active = kA;
-    ASSERT_TRUE(WaitUntil([&] { return front(0) == kA; }));
-    desk->active = kB;
+    ASSERT_TRUE(WaitUntil([&] { return front(0) == kA; })) << "the window in front at start";
+    desk->MoveFront(kB);
     ASSERT_TRUE(WaitUntil([&] { return front(0) == kB; }));
     EXPECT_EQ(front(1), kA);
+    // Time alone wakes nothing: entries expire when read.
     now = 10.0 + 3 * kSecond;
-    ASSERT_TRUE(WaitUntil([&] { return front(1) == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return desk->waits >= 2; }));
+    EXPECT_EQ(front(1), kA);
+    {
+        std::lock_guard lock(history.FocusLock);
+        FocusExpireLocked(history, now);
+    }
+    EXPECT_EQ(front(0), kB) << "still in front";
+    EXPECT_EQ(front(1), 0u);
 
     EXPECT_FALSE(thread.Finished());
     desk->fail = true;
+    desk->MoveFront(kA);
     EXPECT_TRUE(WaitUntil([&] { return thread.Finished(); })) << "the thread ends after an error";
+}
+
+TEST(TfocusThread, DestroyingItEndsTheWait) {
+    FocusHistory history;
+    auto events = std::make_unique<ScriptedEvents>();
+    ScriptedEvents* desk = events.get();
+    {
+        TfocusThread thread(history, std::move(events));
+        ASSERT_TRUE(WaitUntil([&] { return desk->waits >= 1; }));
+    }  // joins: a wait that never ended would hang here
+    SUCCEED();
 }
 
 }  // namespace

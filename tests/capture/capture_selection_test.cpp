@@ -35,6 +35,7 @@ const std::vector<ClipboardFormat> kUserClipboard = {
 class CaptureTest : public ::testing::Test {
   protected:
     CaptureTest() {
+        history_.Clock = [] { return 1.0; };  // the time the cases' stamps are given at
         synth_.onEvent = [this](const FakeKeyEvent& e) { OnKey(e); };
         foreground_.active = kPanel;
         char pattern[] = "/tmp/ostrel-proc-XXXXXX";
@@ -129,6 +130,17 @@ TEST_F(CaptureTest, EmptyClipboardBeforeIsEmptyAfterAlthoughTheCopyArrived) {
     selections_[kEditor] = "Hello";
     EXPECT_EQ(MakeCapture().GetSelectedText(false), "Hello");
     EXPECT_TRUE(clipboard_.content.empty());
+}
+
+TEST_F(CaptureTest, HistoryEntriesOlderThanTwoSecondsAreNotTried) {
+    LiveHistory({kMail, kBrowser});  // entered at 1.0
+    history_.Clock = [] { return 1.0 + 2.5 / kSecondsPerDay; };
+    clipboard_.TakeByOther(kUserClipboard);
+
+    SelectionCapture capture = MakeCapture();
+    EXPECT_EQ(capture.GetSelectedText(false), "");
+    EXPECT_EQ(capture.Passes(), 1);
+    EXPECT_TRUE(foreground_.activated.empty());
 }
 
 TEST_F(CaptureTest, NothingSelectedTriesEveryLiveWindowOnceAndReturnsEmpty) {

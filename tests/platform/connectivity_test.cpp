@@ -1,4 +1,5 @@
 #include "platform/linux/Connectivity.h"
+#include "platform/linux/NetlinkRouteEvents.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -6,9 +7,11 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/FakeService.h"
 
@@ -203,6 +206,23 @@ TEST_F(IsConnectedTest, WithoutARouteTheServiceProbeDecides) {
 
     ConnectivitySources noProbe = Sources(false, false);
     EXPECT_FALSE(IsConnected(noProbe));
+}
+
+// The route watcher's own wake-ups: a recheck, a stop that holds, a time limit.
+TEST(NetlinkRouteEvents, WakesOnRecheckStopAndTimeLimit) {
+    using Woken = NetworkEvents::Woken;
+    NetlinkRouteEvents events;
+    events.Recheck();
+    events.Recheck();
+    EXPECT_EQ(events.Wait(std::chrono::milliseconds(-1)), Woken::Recheck);
+    // Both rechecks were one wake-up. A route change could come from elsewhere meanwhile.
+    const Woken next = events.Wait(std::chrono::milliseconds(10));
+    EXPECT_TRUE(next == Woken::Timeout || next == Woken::Change);
+
+    std::thread stopper([&] { events.Stop(); });
+    EXPECT_EQ(events.Wait(std::chrono::milliseconds(-1)), Woken::Stop);
+    stopper.join();
+    EXPECT_EQ(events.Wait(std::chrono::milliseconds(-1)), Woken::Stop) << "a stop holds";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "ui/IconThread.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -192,8 +195,42 @@ TEST(IconThreadRunning, TicksThroughTheInvokerUntilDestroyed) {
         icons.Start();
         icons._On();  // right after Start: must not be undone by the thread's start
         ASSERT_TRUE(WaitFor([&] { return icon.IconIndex() == kIconConnected; }));
-        ASSERT_TRUE(WaitFor([&] { return invoker.calls >= 3; }));
+        EXPECT_GE(invoker.calls, 1) << "the icon is set on the main thread";
     }
+}
+
+// A still icon costs nothing: the thread sleeps instead of ticking, while a busy one beside it
+// plays its loop frame by frame through the main thread.
+TEST(IconThreadRunning, OnlyTheBusyLoopTicks) {
+    CountingInvoker stillInvoker;
+    CountingInvoker busyInvoker;
+    RecordingIcon stillIcon;
+    RecordingIcon busyIcon;
+    TIconThread still(stillInvoker, stillIcon);
+    TIconThread busy(busyInvoker, busyIcon);
+    still.Start();
+    still._On();
+    ASSERT_TRUE(WaitFor([&] { return stillIcon.IconIndex() == kIconConnected; }));
+    const int settled = stillInvoker.calls;
+
+    busy.Start();
+    busy._On();
+    busy.AnimateStart();
+    ASSERT_TRUE(WaitFor([&] { return busyIcon.Shown().size() >= 2 * kFrameCount; }));
+    EXPECT_EQ(stillInvoker.calls, settled);  // not one call in over three seconds
+    EXPECT_LE(settled, 2);                   // the first look at the icon, then the switch
+
+    // Frame after frame, in the loop's order, each shown once.
+    const std::vector<int> shown = busyIcon.Shown();
+    const auto first = std::find(shown.begin(), shown.end(), 7);
+    ASSERT_NE(first, shown.end());
+    for (auto it = first; it + 1 != shown.end(); ++it) {
+        EXPECT_EQ(*(it + 1), *it == 0 ? 7 : *it - 1);
+    }
+
+    busy.AnimateStop();
+    ASSERT_TRUE(
+        WaitFor([&] { return busyIcon.IconIndex() == kIconConnected && !busy.Animating(); }));
 }
 
 TEST(ConnectionWatch, EachPassWritesTheFlagAndSwitchesTheIcon) {
@@ -202,7 +239,8 @@ TEST(ConnectionWatch, EachPassWritesTheFlagAndSwitchesTheIcon) {
     TIconThread icons(invoker, icon);
     std::atomic<bool> connected{false};
     bool network = true;
-    ConnectionWatchThread watch(connected, icons, [&network] { return network; });
+    ConnectionWatchThread watch(
+        connected, icons, [&network] { return network; }, nullptr);
 
     watch.Pass();
     EXPECT_TRUE(connected);
@@ -223,30 +261,106 @@ TEST(ConnectionWatch, WithoutACheckItStaysOffline) {
     RecordingIcon icon;
     TIconThread icons(invoker, icon);
     std::atomic<bool> connected{true};
-    ConnectionWatchThread watch(connected, icons, nullptr);
+    ConnectionWatchThread watch(connected, icons, nullptr, nullptr);
     watch.Pass();
     EXPECT_FALSE(connected);
     EXPECT_FALSE(icons.IconOn());
 }
 
-TEST(ConnectionWatch, RunsAtOnceAndFollowsTheNetwork) {
-    DirectInvoker invoker;
-    RecordingIcon icon;
-    TIconThread icons(invoker, icon);
-    std::atomic<bool> connected{false};
-    std::atomic<bool> network{true};
-    std::atomic<int> passes{0};
-    ConnectionWatchThread watch(
-        connected, icons,
-        [&] {
-            ++passes;
-            return network.load();
-        },
-        std::chrono::milliseconds(10));
-    watch.Start();
-    ASSERT_TRUE(WaitFor([&] { return connected.load(); }));
-    network = false;
-    ASSERT_TRUE(WaitFor([&] { return !connected.load() && !icons.IconOn(); }));
+// The desktop's network as the test moves it: route changes and rechecks are queued, and
+// each wait records the limit the watcher asked for.
+class ScriptedNetwork final : public NetworkEvents {
+  public:
+    Woken Wait(std::chrono::milliseconds timeout) override {
+        std::unique_lock lock(mutex_);
+        ++waits;
+        lastLimit = timeout;
+        const auto ready = [this] { return stop_ || !queued_.empty(); };
+        if (timeout.count() < 0) {
+            signal_.wait(lock, ready);
+        } else if (!signal_.wait_for(lock, timeout, ready)) {
+            return Woken::Timeout;
+        }
+        if (stop_) {
+            return Woken::Stop;
+        }
+        const Woken why = queued_.front();
+        queued_.erase(queued_.begin());
+        return why;
+    }
+    void Recheck() override { Push(Woken::Recheck); }
+    void Stop() override {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        signal_.notify_all();
+    }
+    void RouteChange() { Push(Woken::Change); }
+    std::atomic<int> waits{0};
+    std::atomic<std::chrono::milliseconds> lastLimit{std::chrono::milliseconds(0)};
+
+  private:
+    void Push(Woken why) {
+        std::lock_guard lock(mutex_);
+        queued_.push_back(why);
+        signal_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable signal_;
+    std::vector<Woken> queued_;
+    bool stop_ = false;
+};
+
+class ConnectionWatchRunning : public ::testing::Test {
+  protected:
+    ConnectionWatchThread& Watch(std::chrono::milliseconds offlineRecheck = kOfflineRecheck) {
+        auto events = std::make_unique<ScriptedNetwork>();
+        network_ = events.get();
+        watch_ = std::make_unique<ConnectionWatchThread>(
+            connected_, icons_,
+            [this] {
+                ++passes_;
+                return reachable_.load();
+            },
+            std::move(events), offlineRecheck);
+        return *watch_;
+    }
+    DirectInvoker invoker_;
+    RecordingIcon icon_;
+    TIconThread icons_{invoker_, icon_};
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> reachable_{true};
+    std::atomic<int> passes_{0};
+    ScriptedNetwork* network_ = nullptr;
+    std::unique_ptr<ConnectionWatchThread> watch_;
+};
+
+TEST_F(ConnectionWatchRunning, AsksAtOnceThenOnlyOnARouteChangeOrARecheck) {
+    Watch().Start();
+    ASSERT_TRUE(WaitFor([&] { return connected_.load() && network_->waits >= 1; }));
+    EXPECT_EQ(passes_, 1);
+    EXPECT_LT(network_->lastLimit.load().count(), 0) << "online: no time limit on the wait";
+
+    reachable_ = false;
+    network_->RouteChange();
+    ASSERT_TRUE(WaitFor([&] { return !connected_.load() && !icons_.IconOn(); }));
+    ASSERT_TRUE(WaitFor([&] { return network_->waits >= 2; }));
+    EXPECT_EQ(network_->lastLimit.load(), kOfflineRecheck) << "offline: a slow re-check";
+
+    reachable_ = true;
+    watch_->Recheck();  // a request failed, or the user asked while offline
+    ASSERT_TRUE(WaitFor([&] { return connected_.load() && icons_.IconOn(); }));
+    ASSERT_TRUE(WaitFor([&] { return network_->waits >= 3; }));
+    EXPECT_EQ(passes_, 3);
+}
+
+TEST_F(ConnectionWatchRunning, WhileOfflineTheSlowRecheckFindsTheServiceAgain) {
+    reachable_ = false;
+    Watch(std::chrono::milliseconds(20)).Start();
+    ASSERT_TRUE(WaitFor([&] { return passes_ >= 1; }));
+    EXPECT_FALSE(connected_);
+    reachable_ = true;  // without any route change
+    ASSERT_TRUE(WaitFor([&] { return connected_.load(); }));
+    watch_.reset();  // stops a thread waiting without a limit
 }
 
 }  // namespace
