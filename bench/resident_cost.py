@@ -89,15 +89,24 @@ def shared_objects(pid):
     return len(names)
 
 
+def parent_of(pid):
+    fields = read(f"/proc/{pid}/stat").rsplit(")", 1)
+    return int(fields[1].split()[1]) if len(fields) == 2 else 0
+
+
 def x_server_pid():
-    display = os.environ.get("DISPLAY", "")
-    match = re.match(r"^:(\d+)", display)
-    if not match:
-        return None
-    try:
-        return int(read(f"/tmp/.X{match.group(1)}-lock").strip())
-    except ValueError:
-        return None
+    """The Xvfb started by the test desktop this benchmark runs in: a child of one of our
+    ancestors (other desktops may run beside it)."""
+    ancestors = set()
+    pid = os.getpid()
+    while pid > 1:
+        ancestors.add(pid)
+        pid = parent_of(pid)
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and read(f"/proc/{entry}/comm").strip() in ("Xvfb", "Xorg", "X"):
+            if parent_of(int(entry)) in ancestors:
+                return int(entry)
+    return None
 
 
 def sample(pid, xpid):

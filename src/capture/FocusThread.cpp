@@ -1,5 +1,7 @@
 #include "capture/FocusThread.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 namespace ostrel::capture {
@@ -82,6 +84,7 @@ void TfocusThread::Terminate() {
 }
 
 void TfocusThread::Execute() {
+    pthread_setname_np(pthread_self(), "focus-history");
     struct MarkFinished {
         std::atomic<bool>& flag;
         ~MarkFinished() { flag = true; }

@@ -1,5 +1,7 @@
 #include "speech/SpeechWorkers.h"
 
+#include <pthread.h>
+
 #include <exception>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@ void TSpeechWorker::Join() {
 }
 
 void TPushThread::Execute() {
+    pthread_setname_np(pthread_self(), "speech-download");
     TVaderiRuzo& e = engine_;
     while (!e.Terminated()) {
         std::u16string piece;
@@ -85,6 +88,7 @@ void TPushThread::Execute() {
 }
 
 void TPlayThread::Execute() {
+    pthread_setname_np(pthread_self(), "speech-play");
     TVaderiRuzo& e = engine_;
     while (!e.Terminated()) {
         if (e.RingCount == 0 || !e.PlayIdle) {

@@ -1,5 +1,7 @@
 #include "ui/ConnectionWatch.h"
 
+#include <pthread.h>
+
 #include "platform/linux/Connectivity.h"
 
 namespace ostrel {
@@ -34,6 +36,7 @@ void ConnectionWatchThread::Start() {
 }
 
 void ConnectionWatchThread::Execute() {
+    pthread_setname_np(pthread_self(), "network-watch");
     Pass();
     for (;;) {
         // Online, nothing but a change or a failed request makes it ask again; offline, a

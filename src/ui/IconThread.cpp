@@ -1,5 +1,7 @@
 #include "ui/IconThread.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 namespace ostrel {
@@ -34,6 +36,7 @@ void TIconThread::Start() {
 }
 
 void TIconThread::Execute() {
+    pthread_setname_np(pthread_self(), "tray-icon");
     const auto period = std::chrono::milliseconds(interval_);
     int shown = -1;  // not known yet: the first pass asks the icon
     std::unique_lock guard(lock_);
