@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ForegroundWindow.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace ostrel {
@@ -36,20 +36,7 @@ X11ActiveWindowEvents::~X11ActiveWindowEvents() {
 }
 
 WindowId X11ActiveWindowEvents::Active() {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    WindowId active = 0;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_), activeAtom_, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
-        active = *reinterpret_cast<Window*>(data);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return active;
+    return x11::ReadActiveWindow(display_, activeAtom_);
 }
 
 bool X11ActiveWindowEvents::WaitForChange() {

@@ -28,14 +28,14 @@ X11ForegroundWindow::~X11ForegroundWindow() {
     x11::CloseDisplay(display_);
 }
 
-WindowId X11ForegroundWindow::Get() {
+WindowId x11::ReadActiveWindow(_XDisplay* display, unsigned long activeAtom) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     WindowId active = 0;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_), activeAtom_, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), activeAtom, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
         data != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
         active = *reinterpret_cast<Window*>(data);
     }
@@ -43,6 +43,10 @@ WindowId X11ForegroundWindow::Get() {
         XFree(data);
     }
     return active;
+}
+
+WindowId X11ForegroundWindow::Get() {
+    return x11::ReadActiveWindow(display_, activeAtom_);
 }
 
 bool X11ForegroundWindow::Set(WindowId window) {

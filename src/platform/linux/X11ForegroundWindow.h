@@ -9,6 +9,11 @@ struct _XDisplay;
 
 namespace ostrel {
 
+namespace x11 {
+// The root window's _NET_ACTIVE_WINDOW (its atom given); 0 when unset or malformed.
+WindowId ReadActiveWindow(_XDisplay* display, unsigned long activeAtom);
+}  // namespace x11
+
 // The active window after EWMH (_NET_ACTIVE_WINDOW), on a connection of its own.
 class X11ForegroundWindow final : public ForegroundWindow {
   public:
