@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -273,6 +274,8 @@ TEST_F(CheckFixture, TwoChecksShowTwoDialogsAtOnce) {
 }
 
 TEST(UpdateConfig, TheEnvironmentReplacesBothAddresses) {
+    const char* old = std::getenv("OSTREL_UPDATE_URL");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("OSTREL_UPDATE_URL", "http://127.0.0.1:8765/", 1);
     UpdateConfig config = UpdateConfig::FromEnvironment();
     EXPECT_EQ(config.DescriptionUrl(), "http://127.0.0.1:8765/23.txt");
@@ -281,6 +284,9 @@ TEST(UpdateConfig, TheEnvironmentReplacesBothAddresses) {
     config = UpdateConfig::FromEnvironment();
     EXPECT_EQ(config.serverUrl.rfind("https://", 0), 0u) << config.serverUrl;
     EXPECT_EQ(config.DownloadPage().rfind("https://", 0), 0u) << config.DownloadPage();
+    if (saved) {
+        ::setenv("OSTREL_UPDATE_URL", saved->c_str(), 1);
+    }
 }
 
 }  // namespace
