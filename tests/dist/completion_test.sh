@@ -28,6 +28,8 @@ cases=(
     "ostrel|translate|--        -> --details --from --help --to"
     "ostrel|translate|--to|zh-  -> zh-CN zh-TW"
     "ostrel|translate|--from|uk -> uk"
+    "ostrel|translate|--to|=|zh-  -> zh-CN zh-TW"
+    "ostrel|speak|--lang|=|ru   -> ru"
     "ostrel|translate|--to|xx   -> "
     "ostrel|translate|hello|w   -> "
     "ostrel|translate|--|--t    -> "
