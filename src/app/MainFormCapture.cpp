@@ -199,8 +199,10 @@ void TOstrelMainForm::CaptureProgramEnd() {
     if (own) {
         capture_->services.clipboard->Own(*own);
     }
+    capture_->services.clipboard->KeepAfterEnd();
     // The clipboard's connection closes here, and on its way out it asks the manager to
-    // take over; the process itself ends without running any destructor.
+    // take over, or leaves a process of its own serving it; the process itself ends without
+    // running any destructor.
     capture_->selection.reset();
     capture_->services.clipboard.reset();
 }

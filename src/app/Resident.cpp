@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +59,38 @@ constexpr int kSetUpFailureMs = 15000;
         kBalloonError, kSetUpFailureMs);
     TOstrelMainForm::SpeechProgramEnd();
     EndProcess(1);
+}
+
+// A session logout (SIGTERM) or Ctrl+C in the starting terminal (SIGINT) ends the program
+// the way the menu's Exit does, so the clipboard it holds is kept. The handler only writes to
+// a pipe; the event loop reads it.
+int exitSignalPipe[2] = {-1, -1};
+
+void OnExitSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(exitSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void QuitOnExitSignals(QObject* owner) {
+    if (pipe2(exitSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::cerr << "ostrel: SIGTERM and SIGINT will end the program at once\n";
+        return;
+    }
+    auto* notifier = new QSocketNotifier(exitSignalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char bytes[16];
+        while (read(exitSignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnExitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
@@ -109,6 +146,7 @@ int RunResident(int argc, char** argv) {
 
     // 6.
     form->LoadHotKeyPair();
+    QuitOnExitSignals(form);
 
     // 7-8.
     const int code = QApplication::exec();

@@ -53,6 +53,8 @@ class Clipboard {
     virtual bool WaitOwnerChange(std::uint64_t seen, std::chrono::milliseconds timeout) = 0;
     // The text of the selection as UTF-8; empty when it holds no text.
     virtual std::string ReadText(Selection selection) = 0;
+    // Asked once, before the program ends: what the program owns then must outlive it.
+    virtual void KeepAfterEnd() {}
 };
 
 }  // namespace ostrel

@@ -9,12 +9,17 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "harness/sni_watcher_launch.h"
+#include "platform/linux/X11Clipboard.h"
 #include "settings/uRegUtil.h"
 #include "support/FakeService.h"
 #include "support/QtWait.h"
@@ -198,6 +203,70 @@ TEST_F(ResidentTest, TranslateSelectionReachesTheRunningInstance) {
     EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     // Nothing is selected in the test desktop: the window opens as a translator to type into.
     EXPECT_TRUE(PumpEventsUntil([&] { return TranslatorVisible(first_.processId()); }));
+}
+
+// A copy in a browser: eleven formats, one of them larger than one X request carries.
+ClipboardContent BrowserCopy() {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    for (std::size_t i = 0; png.size() < 700 * 1024; ++i)
+        png += static_cast<char>((i * 131 + 7) % 256);
+    return {{{"UTF8_STRING", "Ostrel keeps it"},
+             {"STRING", "Ostrel keeps it"},
+             {"TEXT", "Ostrel keeps it"},
+             {"text/plain", "Ostrel keeps it"},
+             {"text/plain;charset=utf-8", "Ostrel keeps it"},
+             {"text/html", "<meta charset=\"utf-8\"><b>Ostrel</b> keeps it"},
+             {"text/_moz_htmlcontext", "<html><body></body></html>"},
+             {"text/_moz_htmlinfo", "0,0"},
+             {"text/x-moz-url-priv", "https://example.org/page"},
+             {"application/x-moz-nativehtml", "<b>native</b>"},
+             {"image/png", png}},
+            {}};
+}
+
+QByteArray ClipboardBytes(const std::string& target) {
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard", "-t", QString::fromStdString(target)});
+    xclip.waitForFinished(10000);
+    return xclip.readAllStandardOutput();
+}
+
+// With no clipboard manager, the clipboard the program held after a capture (the user's own
+// copy, given back) used to go with it when it ended.
+TEST_F(ResidentTest, TheClipboardHeldAtTheEndOutlivesTheProgram) {
+    const ClipboardContent copy = BrowserCopy();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(QString::fromStdString(socketPath_));  // left by the last run's end
+        {
+            X11Clipboard browser;
+            browser.Own(copy);
+            ASSERT_TRUE(StartFirst());
+            // Nothing selected: the capture saves the clipboard, gives it back and opens the
+            // window to type into; from then on the program holds the copy.
+            ASSERT_EQ(Run({"--translate-selection"}).exitCode, 0);
+            ASSERT_TRUE(PumpEventsUntil([&] { return TranslatorVisible(first_.processId()); }));
+        }
+        ::kill(static_cast<pid_t>(first_.processId()), signal);
+        ASSERT_TRUE(first_.waitForFinished(10000));
+        EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit) << "an orderly exit";
+        EXPECT_EQ(first_.exitCode(), 0);
+
+        for (const ClipboardFormat& format : copy.formats) {
+            EXPECT_TRUE(ClipboardBytes(format.name) == QByteArray::fromStdString(format.data))
+                << format.name;
+        }
+        // What serves the clipboard now holds nothing else of the program: the next start is
+        // a first instance.
+        const int lock = ::open(home_.File("ostrel/OstrelRumutex1.lock").c_str(), O_RDWR);
+        ASSERT_GE(lock, 0);
+        EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the instance lock is still held";
+        ::close(lock);
+        // Another copy ends the server that kept it.
+        X11Clipboard next;
+        next.Own({{{"UTF8_STRING", "next"}}, {}});
+        EXPECT_EQ(ClipboardBytes("UTF8_STRING"), "next");
+    }
 }
 
 }  // namespace

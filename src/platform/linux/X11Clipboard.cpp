@@ -95,6 +95,12 @@ X11Clipboard::Impl::~Impl() {
     thread.join();
     close(wakeRead);
     close(wakeWrite);
+    if (detached) {
+        // The detached server speaks on this connection and owns through this window now: not
+        // one more request from here, only our copy of the socket goes.
+        close(ConnectionNumber(display));
+        return;
+    }
     XDestroyWindow(display, window);
     x11::CloseDisplay(display);
 }
@@ -414,6 +420,10 @@ std::uint64_t X11Clipboard::OwnerChanges() {
 bool X11Clipboard::WaitOwnerChange(std::uint64_t seen, std::chrono::milliseconds timeout) {
     std::unique_lock lock(impl_->changeLock);
     return impl_->changed.wait_for(lock, timeout, [&] { return impl_->changes != seen; });
+}
+
+void X11Clipboard::KeepAfterEnd() {
+    impl_->Call([&] { impl_->keepAfterEnd = true; });
 }
 
 std::string X11Clipboard::ReadText(Selection selection) {

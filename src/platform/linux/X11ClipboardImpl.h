@@ -67,6 +67,8 @@ struct X11Clipboard::Impl {
     std::optional<ClipboardContent> held;  // what this program offers, while it owns it
     XId ownTime = 0;
     std::vector<x11clip::Transfer> transfers;
+    bool keepAfterEnd = false;  // hand what we own to a detached server at the end
+    bool detached = false;      // a detached server has the connection now
 
     std::mutex changeLock;
     std::condition_variable changed;
@@ -103,6 +105,10 @@ struct X11Clipboard::Impl {
     bool Answer(XId requestor, XId target, XId property);
     void Continue(const _XEvent& event);
     void HandOver();
+
+    // X11ClipboardKeep.cpp: the detached server.
+    bool Detach();
+    [[noreturn]] void ServeDetached();
 };
 
 }  // namespace ostrel

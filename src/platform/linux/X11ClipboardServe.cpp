@@ -122,18 +122,24 @@ void X11Clipboard::Impl::Continue(const XEvent& notice) {
 
 void X11Clipboard::Impl::HandOver() {
     // What we own would vanish with us; a clipboard manager keeps it when asked to.
-    if (!held || XGetSelectionOwner(display, clipboard) != window ||
-        XGetSelectionOwner(display, clipboardManager) == None) {
+    if (!held || XGetSelectionOwner(display, clipboard) != window) {
         return;
     }
-    XConvertSelection(display, clipboardManager, saveTargets, None, window, CurrentTime);
-    XFlush(display);
-    XEvent event;
-    WaitFor(
-        [&](const XEvent& e) {
-            return e.type == SelectionNotify && e.xselection.selection == clipboardManager;
-        },
-        Clock::now() + std::chrono::seconds(3), &event);
+    if (XGetSelectionOwner(display, clipboardManager) != None) {
+        XConvertSelection(display, clipboardManager, saveTargets, None, window, CurrentTime);
+        XFlush(display);
+        XEvent event;
+        WaitFor(
+            [&](const XEvent& e) {
+                return e.type == SelectionNotify && e.xselection.selection == clipboardManager;
+            },
+            Clock::now() + std::chrono::seconds(3), &event);
+        Drain();
+    }
+    // No manager, or one that did not take it: the content must not go with the program.
+    if (keepAfterEnd && held && XGetSelectionOwner(display, clipboard) == window) {
+        detached = Detach();
+    }
 }
 
 }  // namespace ostrel
