@@ -125,19 +125,27 @@ void X11Clipboard::Impl::HandOver() {
     if (!held || XGetSelectionOwner(display, clipboard) != window) {
         return;
     }
+    bool saved = false;
     if (XGetSelectionOwner(display, clipboardManager) != None) {
-        XConvertSelection(display, clipboardManager, saveTargets, None, window, CurrentTime);
+        // A property of ours, so that the answer can tell success (the property) from a
+        // refusal (None).
+        XConvertSelection(display, clipboardManager, saveTargets, transferProperty, window,
+                          CurrentTime);
         XFlush(display);
         XEvent event;
-        WaitFor(
-            [&](const XEvent& e) {
-                return e.type == SelectionNotify && e.xselection.selection == clipboardManager;
-            },
-            Clock::now() + std::chrono::seconds(3), &event);
+        // A manager that saved answers with a property; it may take the clipboard only once
+        // our window is gone.
+        saved =
+            WaitFor(
+                [&](const XEvent& e) {
+                    return e.type == SelectionNotify && e.xselection.selection == clipboardManager;
+                },
+                Clock::now() + std::chrono::seconds(3), &event) &&
+            event.xselection.property != None;
         Drain();
     }
-    // No manager, or one that did not take it: the content must not go with the program.
-    if (keepAfterEnd && held && XGetSelectionOwner(display, clipboard) == window) {
+    // No manager, or one that refused or did not answer: the content must not go with us.
+    if (keepAfterEnd && !saved && held && XGetSelectionOwner(display, clipboard) == window) {
         detached = Detach();
     }
 }
