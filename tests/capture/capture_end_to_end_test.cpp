@@ -208,6 +208,12 @@ TEST(CaptureEndToEnd, AtProgramEndTheClipboardGoesToTheClipboardManager) {
         test::PumpEventsUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }));
     form.CaptureProgramEnd();
     EXPECT_EQ(manager.Saved(), "copied from the pop-up");
+    // The manager has it: no process of ours is left holding the clipboard beside it.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False)),
+              static_cast<Window>(None));
+    XCloseDisplay(display);
 }
 
 }  // namespace
