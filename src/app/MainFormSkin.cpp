@@ -16,8 +16,7 @@ void MainFormSkin::Apply(QWidget* window, QWidget* menu, int language) {
     activeIndex_ = SkinIndexForLanguage(language);
     const auto skin = Skin::Load(SkinFileName(language));
     ApplySkin(window, skin.get());
-    if (menu != nullptr)
-        ApplySkin(menu, skin.get());
+    ApplyMenuSkin(menu, skin.get());
 }
 
 }  // namespace ostrel

@@ -48,6 +48,28 @@ QString NextMapRoot(const QString& name) {
 
 const QString kStates[] = {"hover", "down", "disabled"};
 
+// The rules of a sheet whose selectors all name QMenu. Comments go first, so that a brace
+// inside one cuts no rule.
+QString MenuRules(QString sheet) {
+    sheet.remove(
+        QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
+    QString kept;
+    for (const QString& rule : sheet.split('}', Qt::SkipEmptyParts)) {
+        const qsizetype open = rule.indexOf('{');
+        if (open < 0) {
+            continue;
+        }
+        bool menu = true;
+        for (const QString& selector : rule.left(open).split(',')) {
+            menu = menu && selector.trimmed().startsWith("QMenu");
+        }
+        if (menu) {
+            kept += rule.trimmed() + " }\n";
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 Skin::Skin(QString name, QByteArray bytes, QString mapRoot)
@@ -157,6 +179,7 @@ std::shared_ptr<const Skin> Skin::LoadData(const QByteArray& bytes, const QStrin
         return nullptr;
     }
     skin->styleSheet_ = QString::fromUtf8(sheet).replace("@SKIN@", skin->Root());
+    skin->menuStyleSheet_ = MenuRules(skin->styleSheet_);
 
     for (const SkinArchiveEntry& entry : *entries) {
         const QString path = QString::fromStdString(entry.path);
@@ -229,6 +252,13 @@ void ApplySkin(QWidget* window, const Skin* skin) {
         }
     }
     window->setStyleSheet(skin ? skin->StyleSheet() : QString());
+}
+
+void ApplyMenuSkin(QWidget* menu, const Skin* skin) {
+    if (menu != nullptr) {
+        AssignSkinElements(menu);
+        menu->setStyleSheet(skin ? skin->MenuStyleSheet() : QString());
+    }
 }
 
 }  // namespace ostrel

@@ -40,6 +40,10 @@ class Skin {
     QString Root() const { return ":" + mapRoot_; }
     // The style sheet with its image addresses resolved.
     QString StyleSheet() const { return styleSheet_; }
+    // Only the sheet's menu rules (every selector of the rule a QMenu one), for a pop-up menu:
+    // Qt keeps a parsed copy of a sheet per widget it is set on, so the menu gets no more
+    // than it uses.
+    QString MenuStyleSheet() const { return menuStyleSheet_; }
 
     // Elements with an image of their own (the base image, without state suffix).
     QStringList Elements() const { return elements_; }
@@ -58,6 +62,7 @@ class Skin {
     QByteArray bytes_;  // must outlive the registration: Qt reads the bundle in place
     QString mapRoot_;
     QString styleSheet_;
+    QString menuStyleSheet_;
     QStringList elements_;
     bool registered_ = false;
 };
@@ -69,5 +74,7 @@ std::shared_ptr<const Skin> LoadMainSkin(int language);
 // Dresses a window and its descendants in a skin: ties design-named controls to their
 // elements and sets the style sheet. A null skin leaves plain widgets.
 void ApplySkin(QWidget* window, const Skin* skin);
+// The same for a pop-up menu and its submenus, with the menu rules only.
+void ApplyMenuSkin(QWidget* menu, const Skin* skin);
 
 }  // namespace ostrel

@@ -64,6 +64,26 @@ TEST(SkinTest, StyleSheetAddressesResolveInsideTheSkin) {
     }
 }
 
+// The tray menu carries the menu rules only, each of them whole.
+TEST(SkinTest, MenuSheetHoldsEveryMenuRuleAndNothingElse) {
+    for (const QString& name : {QString("ostrel2.skn"), QString("ostrel2ru.skn")}) {
+        const auto skin = Skin::Load(name);
+        ASSERT_NE(skin, nullptr);
+        const QString menu = skin->MenuStyleSheet();
+        const QStringList rules = menu.split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(rules.size(), skin->StyleSheet().count(QRegularExpression(
+                                    "^QMenu", QRegularExpression::MultilineOption)))
+            << name.toStdString();
+        for (const QString& rule : rules) {
+            EXPECT_TRUE(rule.startsWith("QMenu")) << rule.toStdString();
+            EXPECT_EQ(rule.count('{'), 1) << rule.toStdString();
+            EXPECT_TRUE(rule.endsWith('}')) << rule.toStdString();
+            EXPECT_TRUE(skin->StyleSheet().contains(rule.chopped(1).trimmed()))
+                << rule.toStdString();
+        }
+    }
+}
+
 TEST(SkinTest, LanguageSkinsFollowTheSkinList) {
     EXPECT_EQ(MainSkinFile(SkinIndexForLanguage(1)), "ostrel2ru.skn");
     EXPECT_EQ(MainSkinFile(SkinIndexForLanguage(2)), "ostrel2.skn");
