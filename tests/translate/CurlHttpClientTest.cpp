@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/CurlLibrary.h"
 #include "support/FakeService.h"
 
 namespace ostrel {
@@ -37,6 +38,20 @@ HttpRequest Post(const std::string& url) {
     request.headers = {{"Referer", "http://example.invalid/"}};
     request.body = "q=Hello%2C+world!";
     return request;
+}
+
+// The library is opened on first use: a missing one is named, with the package to install.
+TEST(CurlLibrary, AMissingLibraryIsNamedAndTheInstalledOneLoads) {
+    std::string error;
+    EXPECT_EQ(LoadCurlApi("libostrel-no-such-curl.so.4", &error), nullptr);
+    EXPECT_NE(error.find("libostrel-no-such-curl.so.4"), std::string::npos) << error;
+    EXPECT_NE(error.find("libcurl4"), std::string::npos) << error;
+
+    error.clear();
+    const CurlApi* api = LoadedCurl(&error);
+    ASSERT_NE(api, nullptr) << error;
+    EXPECT_EQ(LoadedCurl(nullptr), api) << "loaded once";
+    EXPECT_STREQ(api->easy_strerror(CURLE_OK), "No error");
 }
 
 TEST(CurlHttpClient, PostsBodyHeadersAndReadsAnswer) {

@@ -1,18 +1,12 @@
 #include "platform/linux/CurlHttpClient.h"
 
-#include <curl/curl.h>
+#include "platform/linux/CurlLibrary.h"
 
 #include <memory>
 #include <mutex>
 
 namespace ostrel {
 namespace {
-
-void GlobalInit() {
-    // curl_easy_init would do this implicitly, but not safely when two workers start at once.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Sink {
     std::string* body;
@@ -79,10 +73,12 @@ HttpFailure Classify(CURLcode code) {
 }
 
 struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    const CurlApi* api;
+    void operator()(CURL* curl) const { api->easy_cleanup(curl); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlApi* api;
+    void operator()(curl_slist* list) const { api->slist_free_all(list); }
 };
 
 HttpResponse Failed(HttpFailure failure, std::string error) {
@@ -97,17 +93,22 @@ HttpResponse Failed(HttpFailure failure, std::string error) {
 CurlHttpClient::CurlHttpClient(std::string caFile) : caFile_(std::move(caFile)) {}
 
 HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
-    GlobalInit();
+    std::string missing;
+    const CurlApi* loaded = LoadedCurl(&missing);
+    if (loaded == nullptr) {
+        return Failed(HttpFailure::Transport, missing);
+    }
+    const CurlApi& api = *loaded;
     // Header values come partly from the environment; a line break would smuggle in headers.
     if (HasLineBreak(request.userAgent) || HasLineBreak(request.url)) {
         return Failed(HttpFailure::Connect, "invalid request: line break in the address");
     }
-    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    std::unique_ptr<curl_slist, SlistDeleter> headers(nullptr, SlistDeleter{loaded});
     for (const auto& [name, value] : request.headers) {
         if (HasLineBreak(name) || HasLineBreak(value) || name.empty()) {
             return Failed(HttpFailure::Connect, "invalid request header \"" + OneLine(name) + "\"");
         }
-        curl_slist* grown = curl_slist_append(headers.get(), (name + ": " + value).c_str());
+        curl_slist* grown = api.slist_append(headers.get(), (name + ": " + value).c_str());
         if (grown == nullptr) {
             return Failed(HttpFailure::Transport, "out of memory");
         }
@@ -115,14 +116,14 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
         headers.reset(grown);
     }
     // curl would otherwise wait for "100 Continue" before sending larger bodies.
-    curl_slist* grown = curl_slist_append(headers.get(), "Expect:");
+    curl_slist* grown = api.slist_append(headers.get(), "Expect:");
     if (grown == nullptr) {
         return Failed(HttpFailure::Transport, "out of memory");
     }
     headers.release();
     headers.reset(grown);
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init(), CurlDeleter{loaded});
     if (!curl) {
         return Failed(HttpFailure::Transport, "cannot start the HTTP client");
     }
@@ -131,55 +132,55 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     Sink sink{&response.body, request.maxBodyBytes};
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    api.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    api.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile_.empty()) {
         // Adds to the system's store: the compiled-in CA path stays in use.
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
+        api.easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    api.easy_setopt(h, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+    api.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    api.easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
+    api.easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     if (!request.userAgent.empty()) {
-        curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
+        api.easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    api.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     if (request.cancel != nullptr) {
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, request.cancel);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        api.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+        api.easy_setopt(h, CURLOPT_XFERINFODATA, request.cancel);
+        api.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
     if (request.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
+        api.easy_setopt(h, CURLOPT_POST, 1L);
+        api.easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+        api.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(request.body.size()));
     } else {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        api.easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = api.easy_perform(h);
     if (code != CURLE_OK) {
         const HttpFailure failure = sink.overflow ? HttpFailure::TooLarge : Classify(code);
         std::string error;
         if (failure == HttpFailure::TooLarge) {
             error = "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
         } else {
-            error = OneLine(errorText[0] != '\0' ? errorText : curl_easy_strerror(code));
+            error = OneLine(errorText[0] != '\0' ? errorText : api.easy_strerror(code));
         }
         return Failed(failure, std::move(error));
     }
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     char* contentType = nullptr;
-    curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+    api.easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
     response.failure = HttpFailure::None;
     response.status = status;
     response.contentType = contentType ? contentType : "";
