@@ -8,7 +8,7 @@ Run inside the test desktop, from the source folder, after a build:
       --translations 50
 
 For each program: start-up from exec to its tray icon registered with the StatusNotifierItem
-host, then after `settle` seconds an idle window of `idle` seconds: context switches of all
+host (the median of five starts), then after `settle` seconds an idle window of `idle` seconds: context switches of all
 threads (/proc/PID/task/*/status), CPU (/proc/PID/stat), the X server's context switches
 meanwhile, RSS and private dirty memory (/proc/PID/smaps_rollup) and the shared objects
 mapped. Ostrel then translates `translations` times (a selection in a small editor, the fake
@@ -194,11 +194,21 @@ class Service:
 # --- one program ------------------------------------------------------------------------------
 
 
-def start(command, env, host):
-    began = time.monotonic()
-    process = subprocess.Popen(command, env=env)
-    wait_until(lambda: host.registered_after(began) is not None, 30, command[0] + "'s tray icon")
-    return process, host.registered_after(began) - began
+def start(command, env, host, tries=5):
+    """Starts the program `tries` times, the last one left running; returns it and the
+    median start-up time (single starts vary a lot on a busy machine)."""
+    times = []
+    for attempt in range(tries):
+        began = time.monotonic()
+        process = subprocess.Popen(command, env=env)
+        wait_until(lambda: host.registered_after(began) is not None, 30,
+                   command[0] + "'s tray icon")
+        times.append(host.registered_after(began) - began)
+        if attempt + 1 < tries:
+            process.terminate()
+            process.wait()
+            time.sleep(0.5)  # the tray host forgets the icon
+    return process, sorted(times)[len(times) // 2]
 
 
 def measure(pid, settle, idle, xpid):
