@@ -18,8 +18,9 @@ namespace ostrel {
 
 namespace {
 
-// How long a speech failure stays up.
+// How long a speech failure, and a notice why nothing is spoken, stay up.
 constexpr int kSpeechErrorSeconds = 30;
+constexpr int kSpeechNoticeSeconds = 10;
 
 // The engine of the process and the audio engine it plays on.
 PulseAudioEngine* gAudio = nullptr;
@@ -92,7 +93,13 @@ void TOstrelMainForm::PlayOriginalClick() {
         return;
     }
     const std::string lang = !CurFromLang.empty() ? CurFromLang : DetectedLang;
-    if (lang.empty() || !InCodeList(SpeechCodes, lang)) {
+    if (lang.empty()) {
+        // Automatic source and nothing translated yet: a silent button would look broken.
+        ShowTrayBalloon("Ostrel", MessageText(static_cast<int>(Msg::SpeechNotDetected)),
+                        kBalloonInformation, kSpeechNoticeSeconds);
+        return;
+    }
+    if (!InCodeList(SpeechCodes, lang)) {
         return;
     }
     if (engine->GTAddText(bsSkinMemo1->toPlainText().toStdU16String(), lang)) {
@@ -140,13 +147,18 @@ void TOstrelMainForm::TelkStop() {
     PlayResult->show();
 }
 
-// Codes 2 and 3 are followed by the stop event, which resets the buttons.
+// Codes 2, 3 and 5 are followed by the stop event, which resets the buttons; 1 and 4 come
+// from a listen that changed nothing.
 void TOstrelMainForm::TelkError(int code) {
     QString text;
     if (code == 1) {
         text = MessageText(static_cast<int>(Msg::SpeechNoSource));
     } else if (code == 2) {
         text = MessageText(static_cast<int>(Msg::SpeechUnavailable));
+    } else if (code == 4) {
+        text = MessageText(static_cast<int>(Msg::SpeechNoOutput));
+    } else if (code == 5) {
+        text = MessageText(static_cast<int>(Msg::SpeechOutputLost));
     } else if (code == 3) {
         std::string name;
         LangDisplayName(speech_ ? speech_->errorLang : std::string(), name);

@@ -18,6 +18,11 @@ class AudioEngine {
     // Opens the default output at the given samples per second; false when there is none.
     virtual bool Init(int sampleRate) = 0;
 
+    // Whether the default output can be opened now, at the rate Init was given. Connects
+    // anew each time, so a sound server that appeared or came back since Init is found,
+    // and one that went away is noticed. False before Init.
+    virtual bool OutputReachable() = 0;
+
     // A stream over a copy of size bytes of MP3 data, or 0 when they can't be played.
     virtual AudioHandle CreateStream(const void* data, std::size_t size) = 0;
 

@@ -72,13 +72,29 @@ bool PulseAudioEngine::Init(int sampleRate) {
     if (sampleRate <= 0) {
         return false;
     }
-    pa_simple* probe = OpenOutput(applicationName_, sampleRate);
+    {
+        std::lock_guard lock(mutex_);
+        requested_ = sampleRate;
+    }
+    return OutputReachable();
+}
+
+bool PulseAudioEngine::OutputReachable() {
+    int rate = 0;
+    {
+        std::lock_guard lock(mutex_);
+        rate = requested_;
+    }
+    if (rate <= 0) {
+        return false;
+    }
+    pa_simple* probe = OpenOutput(applicationName_, rate);
     if (probe == nullptr) {
         return false;
     }
     pa_simple_free(probe);
     std::lock_guard lock(mutex_);
-    rate_ = sampleRate;
+    rate_ = rate;
     return true;
 }
 

@@ -23,6 +23,7 @@ class PulseAudioEngine final : public AudioEngine {
     PulseAudioEngine& operator=(const PulseAudioEngine&) = delete;
 
     bool Init(int sampleRate) override;
+    bool OutputReachable() override;
     AudioHandle CreateStream(const void* data, std::size_t size) override;
     bool SetEndCallback(AudioHandle handle, std::function<void()> onEnd) override;
     bool Play(AudioHandle handle) override;
@@ -37,7 +38,8 @@ class PulseAudioEngine final : public AudioEngine {
     void RunStream(std::shared_ptr<Stream> stream, int rate);
 
     std::string applicationName_;
-    int rate_ = 0;
+    int rate_ = 0;       // set once an output has been opened at the requested rate
+    int requested_ = 0;  // the rate Init was given
     std::mutex mutex_;
     std::condition_variable threadsDone_;
     std::map<AudioHandle, std::shared_ptr<Stream>> streams_;

@@ -12,9 +12,7 @@ struct MessagePair {
     std::string_view english;  // empty: the Russian text serves
 };
 
-#define OSTREL_MAKER_NOTICE                                                      \
-    "\n\nOstrel is free software, made by its authors without any warranty.\n\n" \
-    "https://ostrel.example.org/\nhttps://example.org/ostrel-makers/"
+#define OSTREL_ADDRESSES "https://ostrel.example.org/\nhttps://example.org/ostrel-makers/"
 
 constexpr MessagePair kMessages[] = {
     {Msg::TranslateFrom, "Перевод с ", "Translate from "},
@@ -31,12 +29,15 @@ constexpr MessagePair kMessages[] = {
     {Msg::SpeechNoSource, "Невозможно прослушать текст, не выбрав исходный язык",
      "Source language not selected"},
     {Msg::SpeechUnavailable,
-     "Невозможно прослушать текст - язык не поддерживется или сервис временно недоступен",
+     "Невозможно прослушать текст - язык не поддерживается или сервис временно недоступен",
      "Playing error - service temporarily unavailable"},
     {Msg::SpeechMismatch, "Ошибка прослушивания - текст в окне ввода не соответствует языку: ",
      "Current text not audible in language "},
     {Msg::AboutHead, "Переводчик Ostrel. Версия ", "Ostrel translator. Version "},
-    {Msg::MakerNotice, OSTREL_MAKER_NOTICE, ""},
+    {Msg::MakerNotice,
+     "\n\nOstrel - свободная программа, её авторы не дают на неё никаких "
+     "гарантий.\n\n" OSTREL_ADDRESSES,
+     "\n\nOstrel is free software, made by its authors without any warranty.\n\n" OSTREL_ADDRESSES},
     {Msg::Placeholder, "Введите текст и нажмите кнопку перевода",
      "Enter text and press translate button"},
     {Msg::SiteAddress, "https://ostrel.example.org/", ""},
@@ -46,9 +47,15 @@ constexpr MessagePair kMessages[] = {
     {Msg::AutorunFailed, "Не удалось изменить автозапуск.", "Autostart could not be changed."},
     {Msg::SingleInstanceFailed, "Переводчик Ostrel не может запуститься.",
      "Ostrel translator can't start."},
+    {Msg::SpeechNoOutput, "Невозможно прослушать текст - нет звукового выхода",
+     "Playing error - no sound output"},
+    {Msg::SpeechOutputLost, "Прослушивание прервано - звуковой выход больше недоступен",
+     "Playing stopped - the sound output is gone"},
+    {Msg::SpeechNotDetected, "Исходный язык ещё не определён - сначала переведите текст",
+     "Source language not detected yet - translate the text first"},
 };
 
-#undef OSTREL_MAKER_NOTICE
+#undef OSTREL_ADDRESSES
 
 }  // namespace
 

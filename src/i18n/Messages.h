@@ -31,6 +31,9 @@ enum class Msg {
     WindowTitlePrefix,     // "Ostrel v."
     AutorunFailed,         // balloon when the autostart entry can't be changed; then the reason
     SingleInstanceFailed,  // notification when the program can't start; then the reason
+    SpeechNoOutput,        // speech error 4: no sound output when listening starts
+    SpeechOutputLost,      // speech error 5: the sound output went away while speaking
+    SpeechNotDetected,     // listening to an automatic source before a translation detected it
 };
 
 // The text of a message in an interface language (1 Russian, 2 English); any other value

@@ -1,6 +1,17 @@
 #include "speech/Segmentation.h"
 
 namespace ostrel {
+namespace {
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+}  // namespace
 
 bool IsBlankText(std::u16string_view text) {
     return text.find_first_not_of(u' ') == std::u16string_view::npos;
@@ -42,12 +53,19 @@ std::u16string CutPiece(std::u16string& pending, std::size_t limit) {
         const std::size_t last = limit - 2;
         const std::size_t stop = pending.rfind(u". ", last);
         const std::size_t space = pending.rfind(u' ', last);
+        const std::size_t start = pending.find_first_not_of(u' ');
         if (stop != std::u16string::npos) {
             cut = stop + 2;
-        } else if (space != std::u16string::npos) {
+        } else if (space != std::u16string::npos && space > start) {
+            // A space in front of all the words would cut a blank piece, which the service
+            // answers with silence (the pending text starts with one).
             cut = space + 1;
         } else {
             cut = limit - 1;
+            // Both halves of a character outside the basic plane stay in one piece.
+            if (IsHighSurrogate(pending[cut - 1]) && IsLowSurrogate(pending[cut]) && cut > 1) {
+                --cut;
+            }
         }
     }
     std::u16string piece = pending.substr(0, cut);

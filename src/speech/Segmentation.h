@@ -21,8 +21,9 @@ bool IsBlankText(std::u16string_view text);
 void AppendPending(std::u16string& pending, std::u16string_view text);
 
 // Cuts the next piece of at most limit code units from the front of pending: preferably
-// after the last ". " that starts before the limit, else after the last space before it,
-// else limit - 1 units. Empty when pending is empty.
+// after the last ". " that starts before the limit, else after the last space before it
+// that follows a word, else limit - 1 units (one less when that would split a surrogate
+// pair). No piece is blank. Empty when pending is empty.
 std::u16string CutPiece(std::u16string& pending, std::size_t limit);
 
 }  // namespace ostrel

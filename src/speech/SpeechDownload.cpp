@@ -29,7 +29,7 @@ std::string EncodeSpeechText(std::string_view utf8) {
 
 std::string SpeechQuery(std::u16string_view piece, const std::string& lang) {
     const std::string utf8 = Utf16ToUtf8(piece);
-    return "ie=UTF-8&q=" + EncodeSpeechText(utf8) + "&tl=" + lang +
+    return "ie=UTF-8&q=" + EncodeSpeechText(utf8) + "&tl=" + EncodeSpeechText(lang) +
            "&total=1&idx=0&client=t&prev=input&tk=" + MakeToken(utf8) +
            "&textlen=" + std::to_string(piece.size());
 }

@@ -99,6 +99,7 @@ void TPlayThread::Execute() {
             continue;
         }
         bool failed = false;
+        bool empty = false;
         {
             std::lock_guard lock(e.SpeechLock);
             if (!e.PopAudio()) {
@@ -108,16 +109,21 @@ void TPlayThread::Execute() {
             e.PlayIdle = false;
             // A piece the audio engine refuses or can't start would never end: it fails
             // like an empty one.
-            failed = e.PlayBuffer.empty() || !e.PlayPiece();
+            empty = e.PlayBuffer.empty();
+            failed = empty || !e.PlayPiece();
             if (failed) {
                 // In the same hold: a text queued right after must not be cleared with it.
-                e.errorCode_ = 3;
                 e.ClearSpeechLocked();
             }
         }
         if (failed) {
+            // A piece that won't play because the sound server has gone says nothing about
+            // the text; asked outside the lock, as it talks to the server.
+            const bool lost = !empty && !e.services_.audio->OutputReachable();
+            const std::int32_t code = lost ? 5 : 3;
+            e.errorCode_ = code;
             e.StopPending = true;
-            e.RaiseError(3);
+            e.RaiseError(code);
         }
     }
 }

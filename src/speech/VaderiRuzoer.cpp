@@ -51,14 +51,31 @@ TVaderiRuzo* TVaderiRuzo::Instance() {
 }
 
 bool TVaderiRuzo::GTInitialize() {
-    if (pushThread_ || services_.audio == nullptr || !services_.audio->Init(kOutputSampleRate)) {
-        return true;  // without an audio output the engine stays silent
+    if (services_.audio != nullptr && services_.audio->Init(kOutputSampleRate)) {
+        StartWorkers();
     }
-    audioReady_ = true;
+    return true;
+}
+
+void TVaderiRuzo::StartWorkers() {
+    std::lock_guard lock(startMutex_);
+    if (pushThread_) {
+        return;
+    }
     pushThread_ = std::make_unique<TPushThread>(*this);
     playThread_ = std::make_unique<TPlayThread>(*this);
     pushThread_->Start();
     playThread_->Start();
+    audioReady_ = true;
+}
+
+// Asked on every text: the sound server may have started, stopped or restarted since the
+// program began, and a text queued without one would never end.
+bool TVaderiRuzo::OutputReady() {
+    if (services_.audio == nullptr || !services_.audio->OutputReachable()) {
+        return false;
+    }
+    StartWorkers();
     return true;
 }
 
@@ -67,15 +84,11 @@ bool TVaderiRuzo::GTAddText(std::u16string_view text, const std::string& newlang
         return false;
     }
     if (newlang.empty()) {
-        errorCode_ = 1;
-        TOnError handler;
-        {
-            std::lock_guard lock(handlerMutex_);
-            handler = onError_;
-        }
-        if (handler) {
-            handler(this, 1, CurrentLang());
-        }
+        RaiseErrorHere(1);
+        return false;
+    }
+    if (!OutputReady()) {
+        RaiseErrorHere(4);
         return false;
     }
     std::lock_guard lock(SpeechLock);
@@ -207,6 +220,18 @@ void TVaderiRuzo::RaiseError(std::int32_t code) {
             handler(this, code, CurrentLang());
         }
     });
+}
+
+void TVaderiRuzo::RaiseErrorHere(std::int32_t code) {
+    errorCode_ = code;
+    TOnError handler;
+    {
+        std::lock_guard lock(handlerMutex_);
+        handler = onError_;
+    }
+    if (handler) {
+        handler(this, code, CurrentLang());
+    }
 }
 
 std::string TVaderiRuzo::CurrentLang() {

@@ -24,7 +24,8 @@ class TPlayThread;
 
 using TNotifyEvent = std::function<void(TVaderiRuzo* sender)>;
 // ErrorCode: 1 no language given, 2 a piece could not be downloaded, 3 a piece could not
-// be played. Lang: the language being spoken when the handler runs.
+// be played, 4 there is no sound output, 5 the sound output went away while speaking.
+// Lang: the language being spoken when the handler runs.
 using TOnError =
     std::function<void(TVaderiRuzo* sender, std::int32_t errorCode, const std::string& lang)>;
 
@@ -56,12 +57,14 @@ class TVaderiRuzo {
     // The engine of this process, or nullptr.
     static TVaderiRuzo* Instance();
 
-    // Opens the audio output and starts the two workers; without an audio output nothing
-    // is ever downloaded or played. Always true; call once, right after construction.
+    // Opens the audio output and starts the two workers; without an audio output they start
+    // once a text is queued while one is there. Always true; call once, right after
+    // construction.
     bool GTInitialize();
-    // Queues text in a language; false for a blank text or an empty language (error 1,
-    // raised at once in the calling thread). Another language than the one being spoken
-    // drops everything queued first, without a stop event.
+    // Queues text in a language; false for a blank text, an empty language (error 1) or
+    // when no sound output can be reached right now (error 4); both errors are raised at
+    // once in the calling thread. Another language than the one being spoken drops
+    // everything queued first, without a stop event.
     bool GTAddText(std::u16string_view text, const std::string& newlang);
     // Drops everything and stops the piece playing; the stop event follows. Always true.
     bool GTStopPlayText();
@@ -87,8 +90,11 @@ class TVaderiRuzo {
     bool PopAudio();                           // under SpeechLock
     bool PlayPiece();                          // under SpeechLock; false when it won't play
     void PlaybackEnded();                      // audio engine's thread; no lock
+    bool OutputReady();  // asks the audio engine; starts the workers the first time
+    void StartWorkers();
     void RaiseStop();
     void RaiseError(std::int32_t code);
+    void RaiseErrorHere(std::int32_t code);  // in the calling thread
     std::string CurrentLang();
     // Waits until nudged (or at once when nudged since the last wait); false once the
     // workers are told to finish. Every change a worker waits for nudges it: text queued,
@@ -126,6 +132,7 @@ class TVaderiRuzo {
     std::atomic<bool> terminated_{false};
     bool pushNudged_ = false;  // guarded by sleepMutex_
     bool playNudged_ = false;
+    std::mutex startMutex_;  // guards starting the workers
     std::unique_ptr<TPushThread> pushThread_;
     std::unique_ptr<TPlayThread> playThread_;
 };

@@ -96,5 +96,36 @@ TEST_F(PulsePlayback, RefusesDataThatIsNotMp3AndStreamsAreIndependent) {
     EXPECT_EQ(engine_.OpenStreams(), 0u);
 }
 
+// The server is looked for anew on every question: one that was missing at Init and one that
+// went away later are both seen. PULSE_SERVER stands for the server coming and going.
+TEST_F(PulsePlayback, ReachabilityFollowsTheServer) {
+    const char* real = std::getenv("PULSE_SERVER");
+    const std::string saved = real != nullptr ? real : "";
+    auto restore = [&] {
+        if (real != nullptr) {
+            ::setenv("PULSE_SERVER", saved.c_str(), 1);
+        } else {
+            ::unsetenv("PULSE_SERVER");
+        }
+    };
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-no-server", 1);
+    PulseAudioEngine late;
+    EXPECT_FALSE(late.OutputReachable());  // before Init
+    EXPECT_FALSE(late.Init(44100));
+    EXPECT_FALSE(late.OutputReachable());
+    EXPECT_EQ(late.CreateStream(mp3_.data(), mp3_.size()), 0u);
+
+    restore();
+    EXPECT_TRUE(late.OutputReachable());
+    const AudioHandle handle = late.CreateStream(mp3_.data(), mp3_.size());
+    ASSERT_NE(handle, 0u);
+
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/ostrel-no-server", 1);
+    EXPECT_FALSE(late.OutputReachable());
+    EXPECT_FALSE(late.Play(handle));
+    restore();
+    late.Stop(handle);
+}
+
 }  // namespace
 }  // namespace ostrel

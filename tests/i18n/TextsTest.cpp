@@ -34,7 +34,7 @@ TEST(MessagesTest, EveryPairLetterForLetter) {
         {Msg::SpeechNoSource, "Невозможно прослушать текст, не выбрав исходный язык",
          "Source language not selected"},
         {Msg::SpeechUnavailable,
-         "Невозможно прослушать текст - язык не поддерживется или сервис временно недоступен",
+         "Невозможно прослушать текст - язык не поддерживается или сервис временно недоступен",
          "Playing error - service temporarily unavailable"},
         {Msg::SpeechMismatch, "Ошибка прослушивания - текст в окне ввода не соответствует языку: ",
          "Current text not audible in language "},
@@ -45,6 +45,12 @@ TEST(MessagesTest, EveryPairLetterForLetter) {
          "  Для перевода выделите мышкой текст\r\nи кликните по иконке или нажмите",
          "  For translation select text with mouse\r\nand click to tray icon or press"},
         {Msg::WindowTitlePrefix, "Ostrel v.", "Ostrel v."},
+        {Msg::SpeechNoOutput, "Невозможно прослушать текст - нет звукового выхода",
+         "Playing error - no sound output"},
+        {Msg::SpeechOutputLost, "Прослушивание прервано - звуковой выход больше недоступен",
+         "Playing stopped - the sound output is gone"},
+        {Msg::SpeechNotDetected, "Исходный язык ещё не определён - сначала переведите текст",
+         "Source language not detected yet - translate the text first"},
         {Msg::SiteAddress, kSiteAddress, kSiteAddress},
         {Msg::AutorunFailed, "Не удалось изменить автозапуск.", "Autostart could not be changed."},
         {Msg::SingleInstanceFailed, "Переводчик Ostrel не может запуститься.",
@@ -59,13 +65,22 @@ TEST(MessagesTest, EveryPairLetterForLetter) {
     }
 }
 
+// The about box shows this block under the version: in the interface language, like every
+// other line of it.
 TEST(MessagesTest, MakerNoticeBlockShape) {
-    const std::string_view block = Message(Msg::MakerNotice, kLangRussian);
-    EXPECT_EQ(block, Message(Msg::MakerNotice, kLangEnglish));
-    EXPECT_TRUE(block.starts_with("\n\n"));
-    EXPECT_NE(block.find("\n\n", 2), std::string_view::npos);
-    EXPECT_NE(block.find(kSiteAddress), std::string_view::npos);
-    EXPECT_NE(block.find(kMakerAddress), std::string_view::npos);
+    for (int language : {kLangRussian, kLangEnglish}) {
+        const std::string_view block = Message(Msg::MakerNotice, language);
+        EXPECT_TRUE(block.starts_with("\n\n"));
+        EXPECT_NE(block.find("\n\n", 2), std::string_view::npos);
+        EXPECT_NE(block.find(kSiteAddress), std::string_view::npos);
+        EXPECT_NE(block.find(kMakerAddress), std::string_view::npos);
+    }
+    EXPECT_EQ(Message(Msg::MakerNotice, kLangRussian),
+              "\n\nOstrel - свободная программа, её авторы не дают на неё никаких гарантий.\n\n"
+              "https://ostrel.example.org/\nhttps://example.org/ostrel-makers/");
+    EXPECT_EQ(Message(Msg::MakerNotice, kLangEnglish),
+              "\n\nOstrel is free software, made by its authors without any warranty.\n\n"
+              "https://ostrel.example.org/\nhttps://example.org/ostrel-makers/");
 }
 
 struct RowCase {

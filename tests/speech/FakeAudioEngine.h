@@ -47,6 +47,22 @@ class FakeAudioEngine final : public AudioEngine {
         return outputPresent_;
     }
 
+    bool OutputReachable() override {
+        std::lock_guard lock(mutex_);
+        ++reachableAsked_;
+        return initRate_ > 0 && outputPresent_;
+    }
+
+    // A sound server that starts, stops or comes back.
+    void SetOutputPresent(bool present) {
+        std::lock_guard lock(mutex_);
+        outputPresent_ = present;
+    }
+    int ReachableAsked() {
+        std::lock_guard lock(mutex_);
+        return reachableAsked_;
+    }
+
     AudioHandle CreateStream(const void* data, std::size_t size) override {
         std::string bytes(static_cast<const char*>(data), size);
         std::lock_guard lock(mutex_);
@@ -71,7 +87,8 @@ class FakeAudioEngine final : public AudioEngine {
     bool Play(AudioHandle handle) override {
         std::lock_guard lock(mutex_);
         auto found = streams_.find(handle);
-        if (found == streams_.end() || found->second.bytes.rfind("NOSTART", 0) == 0) {
+        if (found == streams_.end() || found->second.bytes.rfind("NOSTART", 0) == 0 ||
+            !outputPresent_) {
             return false;
         }
         started_.push_back(found->second.bytes);
@@ -159,7 +176,7 @@ class FakeAudioEngine final : public AudioEngine {
 
     const std::chrono::milliseconds playFor_;
     std::atomic<int> stopDelayMs_{0};
-    const bool outputPresent_;
+    bool outputPresent_;  // guarded by mutex_
     std::mutex mutex_;
     std::condition_variable changed_;
     std::map<AudioHandle, Stream> streams_;
@@ -171,6 +188,7 @@ class FakeAudioEngine final : public AudioEngine {
     AudioHandle next_ = 1;
     AudioHandle playing_ = 0;
     int initRate_ = 0;
+    int reachableAsked_ = 0;
 };
 
 }  // namespace ostrel::test

@@ -67,7 +67,9 @@ TEST(CutPiece, CutsAtSentencesThenSpacesThenFixed) {
         {"sentence end beats a later space",
          u"Hi. " + Repeat(u'a', 50) + u" " + Repeat(u'b', 60),
          {4, 51, 60}},
-        {"leading space then 150", u" " + Repeat(u'x', 150), {1, 99, 51}},
+        // A lone leading space would be a blank piece, which the service speaks as nothing.
+        {"leading space then 150", u" " + Repeat(u'x', 150), {99, 52}},
+        {"leading space, a word, then 150", u" ab " + Repeat(u'x', 150), {4, 99, 51}},
         {"space at 100 is not used", a99 + u" " + Repeat(u'b', 5), {99, 6}},
         {"tab is no cut point", Repeat(u'a', 50) + u"\t" + Repeat(u'b', 60), {99, 12}},
     };
@@ -95,16 +97,41 @@ TEST(CutPiece, PieceKeepsItsSeparatorAndTheNextStartsAfterIt) {
     EXPECT_EQ(pending.substr(0, 4), u"Next");
 }
 
-TEST(CutPiece, FixedCutMaySplitASurrogatePair) {
-    // 49 characters outside the basic plane are 98 units; the 99th unit is a high half.
-    std::u16string pending;
-    for (int i = 0; i < 60; ++i) {
-        pending += u"\U0001F600";
+// Text without spaces (Chinese, Thai, URLs, emoji) is cut at the fixed length; no piece is
+// blank and none ends or starts with half a character outside the basic plane.
+TEST(CutPiece, TextWithoutSpacesKeepsSurrogatePairsWhole) {
+    const std::u16string emoji = u"\U0001F600";
+    struct Case {
+        const char* name;
+        std::u16string pending;
+    };
+    std::u16string emojis, mixed, cjk;
+    for (int i = 0; i < 500; ++i) {
+        emojis += emoji;
+        mixed += (i % 3 == 0) ? std::u16string(u"\u4E2D") : emoji;
+        cjk += u"\u4E2D\u6587";
     }
-    const std::u16string first = CutPiece(pending, kMaxPieceLength);
-    ASSERT_EQ(first.size(), 99u);
-    EXPECT_EQ(first.back(), u'\xD83D');
-    EXPECT_EQ(pending.front(), u'\xDE00');
+    const Case cases[] = {
+        {"emoji after the leading space", u" " + emojis},
+        {"emoji from the first unit", emojis},
+        {"CJK mixed with emoji", u" " + mixed},
+        {"CJK", u" " + cjk},
+        {"long URL", u" https://example.org/" + Repeat(u'a', 400)},
+    };
+    for (const auto& c : cases) {
+        std::u16string pending = c.pending;
+        std::u16string joined;
+        for (int guard = 0; guard < 100 && !pending.empty(); ++guard) {
+            const std::u16string piece = CutPiece(pending, kMaxPieceLength);
+            ASSERT_FALSE(piece.empty()) << c.name;
+            EXPECT_FALSE(IsBlankText(piece)) << c.name;
+            EXPECT_LE(piece.size(), kMaxPieceLength) << c.name;
+            EXPECT_FALSE(piece.back() >= 0xD800 && piece.back() <= 0xDBFF) << c.name;
+            EXPECT_FALSE(piece.front() >= 0xDC00 && piece.front() <= 0xDFFF) << c.name;
+            joined += piece;
+        }
+        EXPECT_EQ(joined, c.pending) << c.name;
+    }
 }
 
 TEST(CutPiece, EmptyPendingGivesEmptyPiece) {

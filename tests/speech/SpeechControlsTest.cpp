@@ -103,7 +103,6 @@ TEST_F(SpeechControls, UnlistenableSidesDoNothing) {
         const char* result;
     };
     const Case cases[] = {
-        {"automatic source, nothing detected", "", "", "haw", "Aloha", "Aloha"},
         {"source outside the speech list", "haw", "", "haw", "Aloha", "Aloha"},
         {"empty fields", "en", "", "en", "", ""},
         {"blank text", "en", "", "en", "   ", "   "},
@@ -122,6 +121,53 @@ TEST_F(SpeechControls, UnlistenableSidesDoNothing) {
     EXPECT_TRUE(balloons_.empty());
 }
 
+// The listen buttons stay and a balloon says why, in the interface language: no sound
+// server, or an automatic source that no translation has detected yet.
+TEST_F(SpeechControls, ListenThatCannotStartSaysWhy) {
+    struct Case {
+        const char* name;
+        int language;
+        bool output;
+        const char* detected;
+        const char* text;
+        int kind;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"no sound output", 2, false, "de", "Playing error - no sound output", 3, 30},
+        {"no sound output", 1, false, "de", "Невозможно прослушать текст - нет звукового выхода", 3,
+         30},
+        {"nothing detected", 2, true, "",
+         "Source language not detected yet - translate the text first", 1, 10},
+        {"nothing detected", 1, true, "",
+         "Исходный язык ещё не определён - сначала переведите текст", 1, 10},
+    };
+    TOstrelMainForm& form = Window();
+    for (const auto& c : cases) {
+        form.siLangDispatcher1->SetActiveLanguage(c.language);
+        audio_->SetOutputPresent(c.output);
+        balloons_.clear();
+        form.CurFromLang = "";
+        form.DetectedLang = c.detected;
+        form.bsSkinMemo1->setPlainText("Hallo");
+        form.PlayOriginalClick();
+        EXPECT_EQ(Buttons(form), "PO - PR -") << c.name;
+        ASSERT_EQ(balloons_.size(), 1u) << c.name;
+        EXPECT_EQ(balloons_[0].title, "Ostrel");
+        EXPECT_EQ(balloons_[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(balloons_[0].kind, c.kind) << c.name;
+        EXPECT_EQ(balloons_[0].seconds, c.seconds) << c.name;
+    }
+    EXPECT_TRUE(service_.Requests().empty());
+
+    // A sound server that has come back is found by the next click.
+    audio_->SetOutputPresent(true);
+    form.DetectedLang = "de";
+    form.PlayOriginalClick();
+    EXPECT_EQ(Buttons(form), "- SO PR -");
+    EXPECT_TRUE(WaitStarted(1));
+}
+
 TEST_F(SpeechControls, FailuresShowTheirMessageForThirtySeconds) {
     struct Case {
         int language;
@@ -133,7 +179,7 @@ TEST_F(SpeechControls, FailuresShowTheirMessageForThirtySeconds) {
     const Case cases[] = {
         {2, page, "Playing error - service temporarily unavailable"},
         {1, page,
-         "Невозможно прослушать текст - язык не поддерживется или сервис временно недоступен"},
+         "Невозможно прослушать текст - язык не поддерживается или сервис временно недоступен"},
         {2, empty, "Current text not audible in language German"},
         {1, empty, "Ошибка прослушивания - текст в окне ввода не соответствует языку: Немецкий"},
     };

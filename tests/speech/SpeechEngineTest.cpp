@@ -185,6 +185,9 @@ TEST(SpeechQueryText, EncodesThePieceForTheQuery) {
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeSpeechText(c.utf8), c.q) << c.utf8;
     }
+    // The language is encoded too: it can't add query keys or end the query.
+    const std::string query = SpeechQuery(u"a", "en&q=X#");
+    EXPECT_EQ(query.substr(0, query.find("&total=")), "ie=UTF-8&q=a&tl=en%26q%3DX%23");
 }
 
 TEST_F(SpeechEngine, SendsTheExactRequestAndPlaysTheAnswer) {
@@ -369,7 +372,8 @@ TEST_F(SpeechEngine, AFailedDownloadStopsThePiecePlaying) {
     ASSERT_TRUE(WaitFor("error 2 en"));
     ASSERT_TRUE(WaitFor("stop"));
     EXPECT_EQ(audio_->Stopped(), std::vector<std::string>{"FIRST"});
-    EXPECT_TRUE(engine_->Idle());
+    // The stop event can run before the worker has marked its download as over.
+    EXPECT_TRUE(WaitIdle());
 }
 
 TEST_F(SpeechEngine, ASlowPieceStillPlaysAfterTheStopEventBetweenPieces) {
@@ -451,15 +455,87 @@ TEST_F(SpeechEngine, BlankTextAndEmptyLanguageAreRefused) {
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(SpeechEngine, WithoutAudioOutputNothingIsFetchedOrRaised) {
+// Without a sound server a queued text would never be spoken nor end: it is refused at once
+// with error 4, and a server that starts later is found by the next text.
+TEST_F(SpeechEngine, WithoutSoundOutputTextIsRefusedUntilOneAppears) {
     Script({Audio("X")});
     Start(milliseconds(30), /*outputPresent=*/false);
     EXPECT_FALSE(engine_->AudioReady());
-    EXPECT_TRUE(engine_->GTAddText(u"Hello.", "en"));
+    std::vector<std::string> direct;
+    engine_->SetOnError([&](TVaderiRuzo*, std::int32_t code, const std::string&) {
+        direct.push_back(std::to_string(code));
+    });
+    EXPECT_FALSE(engine_->GTAddText(u"Hello.", "en"));
+    EXPECT_EQ(direct, std::vector<std::string>{"4"});  // in the caller's thread
+    EXPECT_EQ(engine_->ErrorCode(), 4);
     EXPECT_TRUE(engine_->GTStopPlayText());
     Quiet();
     EXPECT_TRUE(service_.Requests().empty());
     EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(engine_->Idle());
+
+    audio_->SetOutputPresent(true);
+    engine_->SetOnError([this](TVaderiRuzo*, std::int32_t code, const std::string& lang) {
+        Record("error " + std::to_string(code) + " " + lang);
+    });
+    ASSERT_TRUE(engine_->GTAddText(u"Hello.", "en"));
+    EXPECT_TRUE(engine_->AudioReady());
+    ASSERT_TRUE(WaitFor("stop"));
+    EXPECT_EQ(audio_->Started(), std::vector<std::string>{"X"});
+    EXPECT_EQ(Events(), std::vector<std::string>{"stop"});
+}
+
+// A server that goes away between two pieces is reported as such, not as a text the
+// service can't speak (error 3).
+TEST_F(SpeechEngine, ASoundServerLostWhileSpeakingIsItsOwnError) {
+    Script({Audio("FIRST"), Audio("SECOND")});
+    Start(milliseconds(-1));
+    ASSERT_TRUE(engine_->GTAddText(std::u16string(90, u'a') + u". Second piece.", "en"));
+    ASSERT_TRUE(WaitStarted(1));
+    ASSERT_TRUE(WaitUntil([&] { return engine_->QueuedPieces() == 1; }, kDeadline));
+    audio_->SetOutputPresent(false);
+    audio_->FinishCurrent();
+    ASSERT_TRUE(WaitFor("error 5 en"));
+    ASSERT_TRUE(WaitFor("stop"));
+    EXPECT_TRUE(WaitIdle());
+    EXPECT_EQ(Count("error 3 en"), 0);
+    EXPECT_EQ(audio_->Started(), std::vector<std::string>{"FIRST"});
+
+    // Back again: the next text plays.
+    audio_->SetOutputPresent(true);
+    Script({Audio("AGAIN")});
+    ASSERT_TRUE(engine_->GTAddText(u"Again.", "en"));
+    ASSERT_TRUE(WaitStarted(2));
+}
+
+// More pieces than the ring has slots, through one engine to the end: the read and write
+// positions both wrap, and every piece plays once, in order.
+TEST_F(SpeechEngine, PlaysMorePiecesThanTheRingHoldsInOrder) {
+    std::vector<FakeResponse> answers;
+    std::vector<std::string> expected;
+    std::u16string text;
+    for (int i = 0; i < 13; ++i) {
+        expected.push_back("PIECE-" + std::to_string(i));
+        answers.push_back(Audio(expected.back()));
+        text += std::u16string(90, static_cast<char16_t>(u'a' + i)) + u". ";
+    }
+    Script(answers);
+    Start(milliseconds(5));
+    ASSERT_TRUE(engine_->GTAddText(text, "en"));
+    ASSERT_TRUE(WaitStarted(expected.size()));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(audio_->Started(), expected);
+    const auto queries = Queries();
+    ASSERT_EQ(queries.size(), expected.size());
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        EXPECT_EQ(QueryValue(queries[i], "q").substr(i == 0 ? 1 : 0, 3),
+                  std::string(3, static_cast<char>('a' + i)))
+            << i;
+    }
+    // Stops between pieces are allowed (a piece may end before the next has arrived).
+    for (const auto& event : Events()) {
+        EXPECT_EQ(event, "stop");
+    }
 }
 
 TEST_F(SpeechEngine, OnlyOneEngineAtATime) {
