@@ -1,5 +1,7 @@
 #include "cli/SpeakArgs.h"
 
+#include "cli/TranslateArgs.h"
+
 namespace ostrel::cli {
 namespace {
 
@@ -36,6 +38,11 @@ std::optional<SpeakArgs> ParseSpeakArgs(const std::vector<std::string>& args, st
             parsed.help = true;
         } else if (arg == "--lang" || arg.rfind("--lang=", 0) == 0) {
             if (!TakeValue(args, i, "--lang", parsed.lang, error)) {
+                return std::nullopt;
+            }
+            // Empty is left to the command, which reports it as no language chosen.
+            if (!parsed.lang->empty() && !IsLanguageCode(*parsed.lang)) {
+                error = "invalid language code \"" + *parsed.lang + "\"";
                 return std::nullopt;
             }
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {

@@ -4,12 +4,13 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <vector>
 
 #include "audio/PulseAudioEngine.h"
+#include "cli/SpeechFile.h"
 #include "speech/Segmentation.h"
 #include "speech/SpeechDownload.h"
 #include "speech/VaderiRuzoer.h"
@@ -23,6 +24,10 @@ std::string SpeechErrorText(int code, const std::string& lang) {
             return "Source language not selected";
         case 2:
             return "Playing error - service temporarily unavailable";
+        case 4:
+            return "Playing error - no sound output";
+        case 5:
+            return "Playing stopped - the sound output is gone";
         default: {
             BuildLangCatalogue(true);
             std::string name = lang;  // a code the catalogue lacks is shown as it is
@@ -62,7 +67,11 @@ int SpeakAloud(const SpeakJob& job, std::ostream& err) {
         err << "no audio output\n";
         return 1;
     }
-    engine.GTAddText(job.text, job.lang);
+    if (!engine.GTAddText(job.text, job.lang)) {
+        // The sound server went away since the output was opened (error 4).
+        err << SpeechErrorText(engine.ErrorCode(), job.lang) << "\n";
+        return 1;
+    }
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return done; });
@@ -84,8 +93,19 @@ int SpeakToFile(const SpeakJob& job, const std::string& path, std::ostream& out,
         pieces.push_back(std::move(piece));
     }
 
+    // Opened first: a file that can't be written is reported before anything is fetched.
+    std::string error;
+    std::unique_ptr<SpeechFile> file;
+    if (path != "-") {
+        file = std::make_unique<SpeechFile>(path, kMaxSpeechFileBytes);
+        if (!file->Open(error)) {
+            err << "ostrel speak: " << error << "\n";
+            return 1;
+        }
+    }
     const bool progress = isatty(STDERR_FILENO) == 1;
-    std::string mp3;
+    const char* const breakLine = progress ? "\n" : "";
+    std::size_t written = 0;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (progress) {
             err << "\rpiece " << k + 1 << " of " << pieces.size() << std::flush;
@@ -93,35 +113,20 @@ int SpeakToFile(const SpeakJob& job, const std::string& path, std::ostream& out,
         std::optional<std::string> audio =
             DownloadSpeech(job.http, job.service, pieces[k], job.lang);
         if (!audio || audio->empty()) {
-            err << (progress ? "\n" : "") << SpeechErrorText(audio ? 3 : 2, job.lang) << "\n";
-            return 1;
+            err << breakLine << SpeechErrorText(audio ? 3 : 2, job.lang) << "\n";
+            return 1;  // the temporary file goes with file
         }
-        mp3 += *audio;
-    }
-    if (progress) {
-        err << "\n";
-    }
-
-    if (path == "-") {
-        out.write(mp3.data(), static_cast<std::streamsize>(mp3.size()));
-        out.flush();
-        return out ? 0 : 1;
-    }
-    // Written beside the target and renamed, so a failure never leaves half a file there.
-    const std::string partial = path + ".part";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(mp3.data(), static_cast<std::streamsize>(mp3.size()));
-        file.close();
-        if (!file) {
-            std::remove(partial.c_str());
-            err << "ostrel speak: cannot write " << path << "\n";
+        // Each piece goes out as it arrives, so memory holds one piece at a time.
+        const bool stored = file ? file->Write(*audio, error)
+                                 : WriteToStream(out, *audio, written, kMaxSpeechFileBytes, error);
+        if (!stored) {
+            err << breakLine << "ostrel speak: " << error << "\n";
             return 1;
         }
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        err << "ostrel speak: cannot write " << path << "\n";
+    err << breakLine;
+    if (file && !file->Commit(error)) {
+        err << "ostrel speak: " << error << "\n";
         return 1;
     }
     return 0;

@@ -16,7 +16,7 @@ struct SpeakJob {
     HttpClientFactory http;
 };
 
-// The English words of speech errors 1 to 3; error 3 names the language.
+// The English words of speech errors 1 to 5; error 3 names the language.
 std::string SpeechErrorText(int code, const std::string& lang);
 
 // Speaks the text and returns once all of it has been spoken: 0, or 1 after an error.

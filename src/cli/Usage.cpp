@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/SpeechFile.h"
 
 namespace ostrel::cli {
 
@@ -11,6 +12,9 @@ std::string UsageText() {
            "                              translate TEXT, or standard input when none is given\n"
            "  ostrel speak [--lang CODE] [--output FILE] [TEXT...]\n"
            "                              speak TEXT aloud, or save the speech as MP3 to FILE\n"
+           "                              (\"-\": standard output; at most " +
+           std::to_string(kMaxSpeechFileBytes >> 20) +
+           " MiB)\n"
            "  ostrel --version            print the version\n"
            "  ostrel --help               print this help\n"
            "\n"

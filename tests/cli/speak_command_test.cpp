@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -44,8 +46,9 @@ struct SpeakRun {
 // a private home, so no stored setting of the machine leaks in.
 class SpeakCommand : public ::testing::Test {
   protected:
+    // stdoutPath: where standard output goes instead of the file the run reads back.
     SpeakRun Speak(const std::vector<std::string>& args, const std::string& input = "",
-                   const std::string& extraEnv = "") {
+                   const std::string& extraEnv = "", const std::string& stdoutPath = "") {
         std::ofstream(dir_.File("stdin"), std::ios::binary) << input;
         std::string command = "env HOME=" + Quote(dir_.Path()) +
                               " XDG_CONFIG_HOME=" + Quote(dir_.File("config")) +
@@ -54,7 +57,8 @@ class SpeakCommand : public ::testing::Test {
         for (const auto& arg : args) {
             command += " " + Quote(arg);
         }
-        command += " <" + Quote(dir_.File("stdin")) + " >" + Quote(dir_.File("stdout")) + " 2>" +
+        command += " <" + Quote(dir_.File("stdin")) + " >" +
+                   Quote(stdoutPath.empty() ? dir_.File("stdout") : stdoutPath) + " 2>" +
                    Quote(dir_.File("stderr"));
         SpeakRun run;
         const int raw = std::system(command.c_str());
@@ -146,6 +150,19 @@ TEST_F(SpeakCommand, FailuresGiveMessagesAndStatuses) {
          "Current text not audible in language German\n"},
         {"missing value", {}, {"--lang"}, "", 2, "ostrel speak: option --lang needs a value\n"},
         {"unknown option", {}, {"--loud", "Hi"}, "", 2, "ostrel speak: unknown option --loud\n"},
+        // A code must not add query keys or cut the query short.
+        {"language with a query key",
+         {},
+         {"--lang", "en&q=X", "--output", "-", "Hi"},
+         "",
+         2,
+         "ostrel speak: invalid language code \"en&q=X\"\n"},
+        {"language with a fragment",
+         {},
+         {"--lang=en#", "--output", "-", "Hi"},
+         "",
+         2,
+         "ostrel speak: invalid language code \"en#\"\n"},
     };
     for (const auto& c : cases) {
         service_.Reset();
@@ -166,6 +183,50 @@ TEST_F(SpeakCommand, AFailedDownloadLeavesNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(Exists(file));
     EXPECT_FALSE(Exists(file + ".part"));
+}
+
+// The temporary name used to be FILE.part, fixed and opened through links: someone who
+// planted it in a shared folder could overwrite the user's files or hang the command.
+TEST_F(SpeakCommand, NamesPlantedBesideTheTargetAreNeverOpened) {
+    service_.Script("/translate_tts", {Audio("MP3")});
+    const std::string victim = dir_.File("victim");
+    std::ofstream(victim) << "precious";
+    const std::string file = dir_.File("speech.mp3");
+    const std::string planted = file + ".part";
+    ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+    SpeakRun run = Speak({"--lang", "en", "--output", file, "Hi"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(file), "MP3");
+    EXPECT_EQ(ReadFile(victim), "precious");
+
+    ASSERT_EQ(::unlink(planted.c_str()), 0);
+    ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);  // opening it for writing would block
+    ::unlink(file.c_str());
+    run = Speak({"--lang", "en", "--output", file, "Hi"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(file), "MP3");
+}
+
+TEST_F(SpeakCommand, AFullStandardOutputIsReported) {
+    service_.Script("/translate_tts", {Audio("MP3")});
+    const SpeakRun run = Speak({"--lang", "en", "--output", "-", "Hi"}, "", "", "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ostrel speak: cannot write to standard output\n");
+}
+
+TEST_F(SpeakCommand, AReadOnlyTargetIsRefusedBeforeAnythingIsFetched) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write any file, as cp does";
+    }
+    service_.Script("/translate_tts", {Audio("MP3")});
+    const std::string file = dir_.File("speech.mp3");
+    std::ofstream(file) << "keep";
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const SpeakRun run = Speak({"--lang", "en", "--output", file, "Hi"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ostrel speak: cannot write " + file + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(file), "keep");
+    EXPECT_TRUE(service_.Requests().empty());
 }
 
 TEST_F(SpeakCommand, SpeakingAloudWithoutASoundServerFails) {
