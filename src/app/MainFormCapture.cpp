@@ -173,6 +173,7 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
         return;
     }
     SetAdvancedMode(true);
+    setWindowTitle(windowTitle_);  // no translation shown: no language to name
     bsSkinMemo1->setPlainText(PlaceholderText());
     SetClientHeight(kMinClientHeight);
     SetClientWidth(kMinClientWidth);

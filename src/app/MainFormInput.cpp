@@ -78,9 +78,15 @@ bool TOstrelMainForm::bsSkinMemo2KeyPress(QKeyEvent* event) {
     return ch != 0 && ch != 9 && ch != 27;
 }
 
+// Esc puts the window away in both modes. In another window of the program (the about box)
+// it closes that window only.
 void TOstrelMainForm::OnShortCut(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && !FadvancedMode)
-        ZozeHide();
+    if (event->key() != Qt::Key_Escape)
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != this)
+        return;
+    ZozeHide();
 }
 
 bool TOstrelMainForm::bsBusinessSkinForm1ActivateCustomObject(const QString&) {

@@ -74,8 +74,11 @@ void TOstrelMainForm::SetTextFieldsFontHeight(int pixels) {
     }
 }
 
+// In the window's own skin and font, titled with the program's name, centred on the screen.
 void TOstrelMainForm::ShowAboutBox(const QString& text) {
-    TrayMenuHost::ShowAboutBox(text);
+    const auto skin = LoadMainSkin(InterfaceLanguage());
+    SkinMessageBox box(this, skin.get(), QStringLiteral("Ostrel"), text);
+    box.exec();
 }
 
 }  // namespace ostrel

@@ -22,6 +22,7 @@
 #include "i18n/Language.h"
 #include "i18n/Messages.h"
 #include "platform/linux/UserSocket.h"
+#include "platform/linux/X11TaskbarHint.h"
 #include "settings/uRegUtil.h"
 #include "skin/SkinFrame.h"
 #include "ui/ConnectionWatch.h"
@@ -234,6 +235,8 @@ void TOstrelMainForm::FormResize() {
         if (p.visible)
             w->setVisible(*p.visible);
     }
+    bsSkinMemo1->SyncBar();
+    bsSkinMemo2->SyncBar();
 }
 
 void TOstrelMainForm::CenterOnScreen() {
@@ -261,6 +264,10 @@ void TOstrelMainForm::ZozeShow() {
     // Setting a window flag re-creates (and hides) the window: only when it was lost.
     if (!(windowFlags() & Qt::WindowStaysOnTopHint))
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A pop-up, not an application window: kept out of the taskbar and of Alt-Tab. Asked at
+    // every show, as the window manager may forget it while the window is hidden.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        x11::KeepOffTaskbar(winId());
     show();
     raise();
     activateWindow();

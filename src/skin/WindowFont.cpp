@@ -35,6 +35,11 @@ QString LoadWindowFontFamily(const QString& fontFile) {
 }
 
 QFont WindowFont(int pixelHeight) {
+    static const bool boldLoaded = [] {
+        // Quietly: a missing bold face only costs looks, and the regular one reports.
+        return QFontDatabase::addApplicationFont(kTahomaBoldFontFile) >= 0;
+    }();
+    (void)boldLoaded;
     QFont font(LoadWindowFontFamily());
     font.setPixelSize(std::clamp(pixelHeight, 1, 512));
     return font;

@@ -13,13 +13,16 @@
 namespace ostrel {
 
 inline constexpr char kTahomaFontFile[] = "/usr/share/wine/fonts/tahoma.ttf";
+// The family's own bold face; without it a bold control would get a synthetic bold, or the
+// bold face of another family.
+inline constexpr char kTahomaBoldFontFile[] = "/usr/share/wine/fonts/tahomabd.ttf";
 inline constexpr char kFallbackFontFamily[] = "DejaVu Sans";
 
 // Loads the font file once and returns its family; when the file is missing or unreadable,
 // says so once on standard error and returns the fallback family.
 QString LoadWindowFontFamily(const QString& fontFile = kTahomaFontFile);
 
-// The window font at a character cell height in pixels.
+// The window font at a character cell height in pixels; its bold face is loaded too.
 QFont WindowFont(int pixelHeight = 11);
 
 }  // namespace ostrel

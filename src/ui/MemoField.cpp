@@ -39,6 +39,8 @@ void MemoField::SyncBar() {
     bar_->setPageStep(inner->pageStep());
     bar_->setSingleStep(inner->singleStep());
     bar_->setValue(inner->value());
+    // A bar with nothing to scroll is a full-height thumb that only looks broken.
+    bar_->setVisible(!isHidden() && inner->maximum() > inner->minimum());
 }
 
 QRect MemoField::FormattingRect() const {

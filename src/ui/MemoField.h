@@ -20,8 +20,11 @@ class MemoField : public QPlainTextEdit {
     explicit MemoField(QWidget* parent = nullptr);
 
     // Binds an outside scroll bar to the field (both directions) and keeps the text clear
-    // of it.
+    // of it. The bar shows only while the field shows and its text overflows.
     void BindScrollBar(QScrollBar* bar);
+    // Brings the bar's range and visibility up to date; after the field was shown, hidden
+    // or moved by a layout.
+    void SyncBar();
 
     // The rectangle the text is laid out in, in viewport coordinates.
     QRect FormattingRect() const;
@@ -31,8 +34,6 @@ class MemoField : public QPlainTextEdit {
     int DisplayLineCount(int stopAfter = INT_MAX) const;
 
   private:
-    void SyncBar();
-
     QPointer<QScrollBar> bar_;
 };
 

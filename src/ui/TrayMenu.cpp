@@ -15,6 +15,7 @@
 #include "i18n/Messages.h"
 #include "i18n/StringTables.h"
 #include "settings/uRegUtil.h"
+#include "ui/SubmenuPlacement.h"
 
 static void InitMenuResources() {
     Q_INIT_RESOURCE(tray_icons);
@@ -38,6 +39,7 @@ QString DesignCaption(std::string_view name) {
 QMenu* AddSubmenu(QMenu* parent, const char* name) {
     auto* menu = new QMenu(DesignCaption(name), parent);
     menu->setObjectName(QString::fromLatin1(name));
+    OpenBesideParent(menu);
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
     parent->addMenu(menu);
     return menu;

@@ -176,17 +176,16 @@ void PressEscapeIn(QWidget* widget) {
     QApplication::sendEvent(widget, &press);
 }
 
-TEST_F(MainFormTest, EscapeHidesOnlyTheCompactPopup) {
+TEST_F(MainFormTest, EscapeHidesTheWindowInBothModes) {
     TOstrelMainForm& form = Created();
-    form.SetAdvancedMode(true);
-    form.ZozeShow();
-    PressEscapeIn(form.bsSkinMemo1);
-    EXPECT_TRUE(form.isVisible()) << "advanced mode ignores Esc";
-
-    form.SetAdvancedMode(false);
-    PressEscapeIn(form.bsSkinMemo2);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.SkinOpacity(), 0);
+    for (bool advanced : {true, false}) {
+        form.SetAdvancedMode(advanced);
+        form.ZozeShow();
+        ASSERT_TRUE(form.isVisible());
+        PressEscapeIn(advanced ? form.bsSkinMemo1 : form.bsSkinMemo2);
+        EXPECT_FALSE(form.isVisible()) << (advanced ? "advanced" : "standard");
+        EXPECT_EQ(form.SkinOpacity(), 0);
+    }
 }
 
 TEST_F(MainFormTest, CaptionObjects) {

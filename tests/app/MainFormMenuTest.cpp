@@ -1,10 +1,22 @@
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <fstream>
+
+#include <cmath>
+#include <map>
 
 #include "app/MainFormFixture.h"
 #include "i18n/LangDispatcher.h"
+#include "skin/SkinMessageBox.h"
 
 namespace ostrel::test {
 namespace {
@@ -99,6 +111,118 @@ TEST_F(MainFormTest, AFailedAutostartChangeIsToldInABalloonInTheInterfaceLanguag
         EXPECT_EQ(balloons_[0].text.toStdString(),
                   c.head + std::string("Failed to set data for 'OstrelRu': ") +
                       config_.File("autostart") + ": Not a directory");
+    }
+}
+
+// Relative luminance of a colour (sRGB), for contrast ratios as accessibility guides count
+// them.
+double Luminance(QRgb rgb) {
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+// The strongest contrast between the text's pixels and the most common colour (its
+// background) in an image of a label.
+double TextContrast(const QImage& image) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [rgb, n] : counts) {
+        if (n > most) {
+            most = n;
+            background = rgb;
+        }
+    }
+    const double lb = Luminance(background);
+    double best = 1.0;
+    for (const auto& [rgb, n] : counts) {
+        const double l = Luminance(rgb);
+        best = std::max(best, (std::max(l, lb) + 0.05) / (std::min(l, lb) + 0.05));
+    }
+    return best;
+}
+
+struct AboutSeen {
+    bool shown = false;
+    QString title, text;
+    QPoint offCentre;
+    double contrast = 0;
+    QString family;
+};
+
+// The about box used to be a plain system dialog: grey on grey, titled "ostrel", half in
+// English in the Russian interface, at the screen's corner.
+TEST_F(MainFormTest, TheAboutBoxIsSkinnedReadableAndInTheInterfaceLanguage) {
+    TOstrelMainForm& form = Created();
+    for (int language : {1, 2}) {
+        form.siLangDispatcher1->SetActiveLanguage(language);
+        AboutSeen seen;
+        QTimer::singleShot(0, &form, [&] {
+            auto* box = qobject_cast<SkinMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            PumpEventsUntil([&] { return box->isVisible(); });
+            seen.shown = true;
+            seen.title = box->windowTitle();
+            seen.text = box->TextLabel()->text();
+            const QRect area = box->screen()->availableGeometry();
+            seen.offCentre = box->frameGeometry().center() - area.center();
+            seen.contrast = TextContrast(box->TextLabel()->grab().toImage());
+            seen.family = QFontInfo(box->TextLabel()->font()).family();
+            box->CloseButton()->click();
+        });
+        form.ShowAboutBox(form.AboutText());
+        ASSERT_TRUE(seen.shown) << language;
+        EXPECT_EQ(seen.title, "Ostrel");
+        EXPECT_EQ(seen.text, form.AboutText());
+        EXPECT_LE(seen.offCentre.manhattanLength(), 2) << language;
+        EXPECT_GE(seen.contrast, 4.5) << language;
+        EXPECT_EQ(seen.family, "Tahoma");
+        if (language == 1) {
+            EXPECT_TRUE(seen.text.contains(QString::fromUtf8("свободная программа")));
+            EXPECT_FALSE(seen.text.contains("free software"));
+            EXPECT_FALSE(seen.text.contains("translator"));
+        } else {
+            EXPECT_TRUE(seen.text.contains("free software"));
+        }
+    }
+}
+
+// Submenus of the menu the tray and the caption share used to open over their parent's edge.
+TEST_F(MainFormTest, SubmenusOpenBesideTheirParent) {
+    TOstrelMainForm& form = Created();
+    QMenu* menu = form.PopupMenu();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Room to the right, and none: there the submenus open to the left.
+    for (const QPoint at : {screen.topLeft() + QPoint(10, 10),
+                            QPoint(screen.right() - menu->sizeHint().width() - 10, 10)}) {
+        menu->popup(at);
+        ASSERT_TRUE(PumpEventsUntil([&] { return menu->isVisible(); }));
+        QMenu* parent = menu;
+        for (const char* name : {"Options1", "Language1"}) {
+            auto* sub = parent->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
+            ASSERT_NE(sub, nullptr) << name;
+            parent->setActiveAction(sub->menuAction());
+            QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QApplication::sendEvent(parent, &right);
+            ASSERT_TRUE(PumpEventsUntil([&] { return sub->isVisible(); })) << name;
+            const QRect p = parent->geometry();
+            const QRect s = sub->geometry();
+            const int gap =
+                s.left() > p.left() ? s.left() - p.right() - 1 : p.left() - s.right() - 1;
+            EXPECT_GE(gap, 1) << name << " at x " << at.x();
+            EXPECT_TRUE(screen.contains(s)) << name << " at x " << at.x();
+            parent = sub;
+        }
+        menu->hide();
+        ASSERT_TRUE(PumpEventsUntil([&] { return !menu->isVisible(); }));
     }
 }
 

@@ -103,6 +103,7 @@ TEST_F(MainFormTest, GrowthStopsAtTheScreenAndTheFieldScrolls) {
     EXPECT_GT(form.height() + 20, area.height());
     EXPECT_GE(form.bsSkinMemo2->DisplayLineCount(), VisibleLineCount(*form.bsSkinMemo2));
     EXPECT_GT(form.bsSkinScrollBar2->maximum(), 0) << "the field scrolls";
+    EXPECT_TRUE(PumpEventsUntil([&] { return form.bsSkinScrollBar2->isVisibleTo(&form); }));
 }
 
 TEST_F(MainFormTest, AFailedRequestIsReportedNotShownEmpty) {
@@ -206,6 +207,37 @@ TEST_F(MainFormTest, CopyButtonsCopyTheWholeField) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "source text");
     form.CopyResult->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "") << "an empty field empties it";
+}
+
+// A bar with nothing to scroll used to stand beside every field as a full-height thumb.
+TEST_F(MainFormTest, ScrollBarsShowOnlyWhileTheTextOverflows) {
+    TOstrelMainForm& form = Created();
+    form.SetAdvancedMode(true);
+    form.ZozeShow();
+    QString lines;
+    for (int i = 0; i < 60; ++i)
+        lines += QString("line %1\n").arg(i);
+    struct Field {
+        MemoField* memo;
+        QScrollBar* bar;
+    };
+    for (const Field& f : {Field{form.bsSkinMemo1, form.bsSkinScrollBar1},
+                           Field{form.bsSkinMemo2, form.bsSkinScrollBar2}}) {
+        f.memo->setPlainText("one line");
+        EXPECT_TRUE(PumpEventsUntil([&] { return !f.bar->isVisibleTo(&form); }))
+            << f.bar->objectName().toStdString() << " shows for one line";
+        f.memo->setPlainText(lines);
+        EXPECT_TRUE(PumpEventsUntil([&] { return f.bar->isVisibleTo(&form); }))
+            << f.bar->objectName().toStdString() << " hides although the text overflows";
+        f.memo->clear();
+        EXPECT_TRUE(PumpEventsUntil([&] { return !f.bar->isVisibleTo(&form); }));
+    }
+    // The source field's bar goes with its field in the compact pop-up.
+    form.bsSkinMemo1->setPlainText(lines);
+    form.SetAdvancedMode(false);
+    EXPECT_FALSE(form.bsSkinScrollBar1->isVisibleTo(&form));
+    form.SetAdvancedMode(true);
+    EXPECT_TRUE(PumpEventsUntil([&] { return form.bsSkinScrollBar1->isVisibleTo(&form); }));
 }
 
 }  // namespace

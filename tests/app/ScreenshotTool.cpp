@@ -1,14 +1,16 @@
-// Takes the screenshots of the translation window and the menu in the test desktop: both
-// skins, both layouts, a long translation grown to fit. The translations come from the fake
-// web service through the real worker.
+// Takes the screenshots of the translation window, the menu with its submenus and the about
+// box in the test desktop: both skins, both layouts, a long translation grown to fit. The
+// translations come from the fake web service through the real worker.
 //
 //   tests/harness/x-session -- build/tests/app/ostrel_screenshots docs/screenshots
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +18,7 @@
 
 #include "app/OstrelMainUnit.h"
 #include "settings/uRegUtil.h"
+#include "skin/SkinMessageBox.h"
 #include "skin/WindowFont.h"
 #include "support/FakeService.h"
 
@@ -38,6 +41,28 @@ bool Grab(QWidget* window, const QString& file) {
         QProcess::execute("import", {"-window", QString::number(window->winId()), file});
     std::cout << (code == 0 ? "wrote " : "FAILED ") << file.toStdString() << "\n";
     return code == 0;
+}
+
+// A part of the screen, for windows that stand side by side (a menu and its submenus).
+bool GrabArea(const QRect& area, const QString& file) {
+    Settle(400);
+    const QString crop =
+        QString("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    const int code = QProcess::execute("import", {"-window", "root", "-crop", crop, file});
+    std::cout << (code == 0 ? "wrote " : "FAILED ") << file.toStdString() << "\n";
+    return code == 0;
+}
+
+// Opens the submenu of an item of a shown menu, as the Right key does.
+QMenu* OpenSubmenu(QMenu* parent, const char* name) {
+    auto* sub = parent->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
+    if (sub == nullptr)
+        return nullptr;
+    parent->setActiveAction(sub->menuAction());
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(parent, &right);
+    Settle(300);
+    return sub->isVisible() ? sub : nullptr;
 }
 
 void Answer(FakeService& service, const std::string& translation, const std::string& from) {
@@ -130,8 +155,30 @@ int main(int argc, char** argv) {
                                              form.geometry().topLeft() + QPoint(300, 10));
         Settle(300);
         ok &= Grab(form.PopupMenu(), out + "/menu-" + tag + ".png");
+        // With its submenus open, each beside its parent.
+        QMenu* options = OpenSubmenu(form.PopupMenu(), "Options1");
+        QMenu* languages = options != nullptr ? OpenSubmenu(options, "Language1") : nullptr;
+        ok &= languages != nullptr;
+        if (languages != nullptr) {
+            const QRect area = form.PopupMenu()
+                                   ->geometry()
+                                   .united(options->geometry())
+                                   .united(languages->geometry());
+            ok &= GrabArea(area.adjusted(-4, -4, 4, 4), out + "/submenus-" + tag + ".png");
+        }
         form.PopupMenu()->hide();
         form.hide();
+
+        // The about box, over the desktop.
+        QTimer::singleShot(0, &form, [&] {
+            auto* box = qobject_cast<ostrel::SkinMessageBox*>(QApplication::activeModalWidget());
+            ok &= box != nullptr;
+            if (box != nullptr) {
+                ok &= Grab(box, out + "/about-" + tag + ".png");
+                box->accept();
+            }
+        });
+        form.ShowAboutBox(form.AboutText());
     }
     return ok ? 0 : 1;
 }

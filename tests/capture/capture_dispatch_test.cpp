@@ -87,9 +87,13 @@ TEST_F(DispatchTest, EmptyCaptureOpensTheWindowForTypingWithThePrompt) {
     TOstrelMainForm& form = Created();
     form.Connected = true;
     form.bsSkinMemo2->setPlainText("old result");
+    form.EndTrans("en", "ru", "old result", 0);  // titles the window after its language
+    form.hide();
+    ASSERT_NE(form.windowTitle(), form.WindowTitleText());
     desk_.selection.clear();
     Translate(form);
     EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), form.WindowTitleText()) << "no translation to name";
     EXPECT_TRUE(form.AdvancedMode());
     EXPECT_EQ(form.bsSkinMemo1->toPlainText(), form.PlaceholderText());
     EXPECT_FALSE(form.PlaceholderText().isEmpty());

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,20 @@ TEST(WindowFontTest, LoadsTahomaFromTheWineFonts) {
     EXPECT_EQ(QFontInfo(font).family(), "Tahoma");
     EXPECT_EQ(WindowFont(18).pixelSize(), 18);
     EXPECT_EQ(WindowFont(-3).pixelSize(), 1);
+}
+
+// The translate button is bold: it must get Tahoma's own bold face, not a synthetic one.
+TEST(WindowFontTest, BoldComesFromTheFamilysBoldFile) {
+    if (!QFile::exists(kTahomaBoldFontFile)) {
+        GTEST_SKIP() << kTahomaBoldFontFile
+                     << " is not installed (scripts/setup installs fonts-wine)";
+    }
+    QFont bold = WindowFont(13);
+    bold.setBold(true);
+    const QRawFont raw = QRawFont::fromFont(bold);
+    EXPECT_EQ(raw.familyName(), "Tahoma");
+    EXPECT_EQ(raw.styleName(), "Bold");
+    EXPECT_EQ(raw.weight(), QFont::Bold);
 }
 
 TEST(WindowFontTest, MissingFileFallsBackOnceWithOneLine) {
