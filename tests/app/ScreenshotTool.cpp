@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
 
         // The menu, opened from the caption's preferences object.
         form.bsBusinessSkinForm1MouseUpEvent("preferences_button",
-                                             form.geometry().topLeft() + QPoint(300, 10));
+                                             form.geometry().topLeft() + QPoint(10, 10));
         Settle(300);
         ok &= Grab(form.PopupMenu(), out + "/menu-" + tag + ".png");
         // With its submenus open, each beside its parent.

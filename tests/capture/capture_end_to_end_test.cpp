@@ -22,6 +22,7 @@
 #include "app/OstrelMainUnit.h"
 #include "platform/linux/X11Clipboard.h"
 #include "platform/linux/X11ForegroundWindow.h"
+#include "platform/linux/X11TaskbarHint.h"
 #include "platform/x11_test_desk.h"
 #include "skin/WindowFont.h"
 #include "support/FakeService.h"
@@ -77,6 +78,8 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Перевод с Английского"));
     const QRect screen = form.screen()->geometry();
     EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 4);
+    // A pop-up, not an application window: no taskbar button, not in Alt-Tab.
+    EXPECT_TRUE(x11::IsOffTaskbar(form.winId()));
 
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -107,6 +110,7 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
         return service.Requests().size() > third && form.isVisible() && !form.TransBusy.load();
     }));
     EXPECT_EQ(RunCommand("xclip -o -selection clipboard").out, "copied from the pop-up");
+    EXPECT_TRUE(x11::IsOffTaskbar(form.winId())) << "after it was hidden and shown again";
 
     kill(editorPid, SIGTERM);
     ostrel::testing::ReleaseAllInput();
