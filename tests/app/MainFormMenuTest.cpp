@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <fstream>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "app/MainFormFixture.h"
