@@ -62,6 +62,8 @@ void TVaderiRuzo::StartWorkers() {
     if (pushThread_) {
         return;
     }
+    // A stop asked for while nothing could play has nothing left to report.
+    StopPending = false;
     pushThread_ = std::make_unique<TPushThread>(*this);
     playThread_ = std::make_unique<TPlayThread>(*this);
     pushThread_->Start();

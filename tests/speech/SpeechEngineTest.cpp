@@ -480,6 +480,7 @@ TEST_F(SpeechEngine, WithoutSoundOutputTextIsRefusedUntilOneAppears) {
     });
     ASSERT_TRUE(engine_->GTAddText(u"Hello.", "en"));
     EXPECT_TRUE(engine_->AudioReady());
+    ASSERT_TRUE(WaitStarted(1));
     ASSERT_TRUE(WaitFor("stop"));
     EXPECT_EQ(audio_->Started(), std::vector<std::string>{"X"});
     EXPECT_EQ(Events(), std::vector<std::string>{"stop"});
