@@ -27,6 +27,6 @@ From a terminal, its translate and speak commands do the same for scripts.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libmpg123-0, libpulse0, qt6-qpa-plugins")
 # The window's Tahoma-compatible font; without it a fallback family is used.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, wl-clipboard")
 
 include(CPack)

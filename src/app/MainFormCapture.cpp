@@ -12,13 +12,16 @@
 #include "capture/HotKeyWatcher.h"
 #include "capture/MouseHookProc.h"
 #include "capture/SelectionCapture.h"
+#include "capture/Session.h"
 #include "i18n/Messages.h"
+#include "platform/linux/WlPastePrimary.h"
 #include "platform/linux/X11ActiveWindowEvents.h"
 #include "platform/linux/X11Clipboard.h"
 #include "platform/linux/X11ForegroundWindow.h"
 #include "platform/linux/X11KeyState.h"
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/X11MouseHook.h"
+#include "platform/linux/X11PrimarySelection.h"
 #include "platform/qt/QtOwnClipboard.h"
 #include "ui/MainLayout.h"
 
@@ -39,6 +42,16 @@ CaptureServices X11Services() {
     return services;
 }
 
+CaptureServices WaylandServices(capture::CaptureMethod method) {
+    CaptureServices services;
+    if (method == capture::CaptureMethod::XWaylandPrimary) {
+        services.primary = std::make_unique<X11PrimarySelection>();
+    } else {
+        services.primary = std::make_unique<WlPastePrimary>();
+    }
+    return services;
+}
+
 }  // namespace
 
 void SetCaptureServicesFactory(CaptureServicesFactory factory) {
@@ -46,6 +59,7 @@ void SetCaptureServicesFactory(CaptureServicesFactory factory) {
 }
 
 struct CaptureParts {
+    const capture::SessionInfo session = capture::DetectSession();
     capture::FocusHistory history;  // FocusList and FocusLock
     std::unique_ptr<capture::HotKeyWatcher> watcher;
     std::unique_ptr<capture::TfocusThread> focusThread;
@@ -54,12 +68,36 @@ struct CaptureParts {
     CaptureServices services;
     std::unique_ptr<capture::SelectionCapture> selection;
 
-    // The capture's desktop, made once; nullptr when there is none (no X display).
-    capture::SelectionCapture* Selection() {
+    bool Wayland() const { return session.type == capture::SessionType::Wayland; }
+
+    // The capture's desktop, made once; false when there is none (no display).
+    bool MakeServices() {
         if (!servicesTried) {
             servicesTried = true;
             try {
-                services = Factory() ? Factory()() : X11Services();
+                if (Factory()) {
+                    services = Factory()();
+                } else if (Wayland()) {
+                    services = WaylandServices(session.capture);
+                } else {
+                    services = X11Services();
+                }
+            } catch (const std::exception& error) {
+                std::cerr << "ostrel: the selection can't be captured: " << error.what() << "\n";
+                services = {};
+            }
+        }
+        return services.primary || services.clipboard;
+    }
+
+    // The X11 capture through the clipboard; nullptr in a Wayland session or without X.
+    capture::SelectionCapture* Selection() {
+        if (!MakeServices() || !services.keys || !services.synth || !services.foreground ||
+            !services.clipboard) {
+            return nullptr;
+        }
+        if (!selection) {
+            try {
                 selection = std::make_unique<capture::SelectionCapture>(
                     capture::CaptureDesk{*services.keys, *services.synth, *services.foreground,
                                          *services.clipboard, services.sleep},
@@ -70,6 +108,9 @@ struct CaptureParts {
         }
         return selection.get();
     }
+
+    // Wayland: the primary selection; nullptr under X11 or when it can't be reached.
+    PrimarySelection* Primary() { return MakeServices() ? services.primary.get() : nullptr; }
 };
 
 void CapturePartsDeleter::operator()(CaptureParts* parts) const {
@@ -86,6 +127,9 @@ void TOstrelMainForm::CaptureInitFocusLock() {
 // Creation step 10: the hotkey watcher, on a connection of its own.
 void TOstrelMainForm::CaptureStartHotKeyWatcher() {
     CaptureInitFocusLock();
+    if (capture_->Wayland()) {
+        return;  // other applications' keys can't be watched there: a desktop shortcut starts it
+    }
     std::unique_ptr<KeyState> keys;
     try {
         keys = std::make_unique<X11KeyState>();
@@ -106,6 +150,9 @@ void TOstrelMainForm::CaptureStartHotKeyWatcher() {
 // Creation step 11: TfocusThread, on a connection of its own.
 void TOstrelMainForm::CaptureStartFocusThread() {
     CaptureInitFocusLock();
+    if (capture_->Wayland()) {
+        return;  // only the X11 capture goes back to earlier windows
+    }
     try {
         capture_->focusThread = std::make_unique<capture::TfocusThread>(
             capture_->history, std::make_unique<X11ActiveWindowEvents>());
@@ -129,6 +176,9 @@ static bool InstMHook(CaptureParts& parts, const WindowMessagePoster& post) {
 // Creation steps 14-16: false ends the program with exit code 1.
 bool TOstrelMainForm::CaptureInstallMouseHook() {
     CaptureInitFocusLock();
+    if (capture_->Wayland()) {
+        return true;  // it would see XWayland windows only, and the Wayland capture needs no clicks
+    }
     if (!InstMHook(*capture_, Poster())) {
         std::cerr << "ostrel: the mouse hook can't be installed (the X server needs the "
                      "XInputExtension 2)\n";
@@ -141,7 +191,12 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
     hide();
     CaptureInitFocusLock();
     std::string text;
-    if (capture::SelectionCapture* selection = capture_->Selection()) {
+    if (capture_->Wayland()) {
+        // No keystroke and no clipboard: the selection itself is read.
+        if (PrimarySelection* primary = capture_->Primary()) {
+            text = primary->ReadText();
+        }
+    } else if (capture::SelectionCapture* selection = capture_->Selection()) {
         // The copy must reach the application the user was in, not this window: wait until
         // the window manager has moved the focus away from it.
         ForegroundWindow& foreground = *capture_->services.foreground;

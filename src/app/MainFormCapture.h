@@ -8,6 +8,7 @@
 #include "platform/ForegroundWindow.h"
 #include "platform/KeyState.h"
 #include "platform/KeySynth.h"
+#include "platform/PrimarySelection.h"
 
 namespace ostrel {
 
@@ -18,6 +19,9 @@ struct CaptureServices {
     std::unique_ptr<ForegroundWindow> foreground;
     std::unique_ptr<Clipboard> clipboard;
     std::function<void(std::chrono::milliseconds)> sleep;  // empty: really sleep
+    // Wayland sessions: the primary selection, read instead of copying through the clipboard
+    // (the members above stay empty there).
+    std::unique_ptr<PrimarySelection> primary;
 };
 
 // Made at the first capture. The default connects to the X display; widget tests set a

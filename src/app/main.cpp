@@ -4,6 +4,7 @@
 
 #include "app/Resident.h"
 #include "app/Version.h"
+#include "capture/Session.h"
 #include "cli/Commands.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
         }
         if (first == "speak") {
             return ostrel::cli::RunSpeak(rest, std::cin, std::cout, std::cerr);
+        }
+        if (first == "--session-info") {
+            std::cout << ostrel::capture::DescribeSession(ostrel::capture::DetectSession());
+            return 0;
         }
         if (first == "--translate-selection") {
             return ostrel::app::SendTranslateSelection(std::cerr);

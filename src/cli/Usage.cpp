@@ -8,6 +8,8 @@ std::string UsageText() {
            "  ostrel                      start the tray translator (one per user)\n"
            "  ostrel --translate-selection\n"
            "                              make the running translator translate the selection\n"
+           "  ostrel --session-info       print the desktop session found, and how the selection\n"
+           "                              is read and a translation started there\n"
            "  ostrel translate [--from CODE] [--to CODE] [--details] [TEXT...]\n"
            "                              translate TEXT, or standard input when none is given\n"
            "  ostrel speak [--lang CODE] [--output FILE] [TEXT...]\n"

@@ -22,7 +22,7 @@ offers() {
 
 # line (words separated by |) -> the offers expected
 cases=(
-    "ostrel|                    -> --help --translate-selection --version speak translate"
+    "ostrel|                    -> --help --session-info --translate-selection --version speak translate"
     "ostrel|tr                  -> translate"
     "ostrel|--v                 -> --version"
     "ostrel|translate|--        -> --details --from --help --to"
