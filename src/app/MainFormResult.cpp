@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/OstrelMainUnit.h"
+#include "i18n/FailureReason.h"
 #include "i18n/Messages.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "translate/LangCatalogue.h"
@@ -30,6 +31,7 @@ void TOstrelMainForm::CreateTranslationWorker() {
     transport.service = services_.service;
     transport.makeClient =
         services_.http ? services_.http : MakeCurlHttpClientFactory(services_.service);
+    transport.profiles = services_.translationProfiles;
     translation_.reset(new TranslationParts{{invoker_, transport}});
 }
 
@@ -85,8 +87,14 @@ void TOstrelMainForm::EndTrans(const std::string& inLang, const std::string& /*o
     if (errorCode == 1) {
         if (ConnectionWatch)
             ConnectionWatch->Recheck();  // the network may be gone since the last check
-        ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)),
-                        MessageText(static_cast<int>(Msg::NoConnection)), kBalloonInformation, 10);
+        // Why it failed: the service turning requests away calls for other steps than a
+        // missing connection.
+        const std::string reason = translation_ ? translation_->worker.LastFailure() : "";
+        const std::string notice(Message(Msg::NoConnection, InterfaceLanguage()));
+        ShowTrayBalloon(
+            MessageText(static_cast<int>(Msg::BalloonTitle)),
+            QString::fromStdString(FailureBalloonText(notice, reason, InterfaceLanguage())),
+            kBalloonInformation, 10);
         if (!isVisible() && outText.empty())
             return;
     }

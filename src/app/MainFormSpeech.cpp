@@ -3,10 +3,12 @@
 // through the speech event relay.
 #include <QApplication>
 
+#include <iostream>
 #include <string>
 
 #include "app/OstrelMainUnit.h"
 #include "audio/PulseAudioEngine.h"
+#include "cli/ServiceProfiles.h"
 #include "i18n/Messages.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "speech/SpeechEventRelay.h"
@@ -53,8 +55,9 @@ void TOstrelMainForm::SpeechProgramStart() {
     }
     const ServiceConfig service = ServiceConfig::FromEnvironment();
     gAudio = new PulseAudioEngine("Ostrel");
-    gEngine = new TVaderiRuzo(
-        SpeechServices{gAudio, MakeCurlHttpClientFactory(service), service, &SpeechEventRelay()});
+    gEngine = new TVaderiRuzo(SpeechServices{gAudio, MakeCurlHttpClientFactory(service), service,
+                                             &SpeechEventRelay(),
+                                             cli::ProcessServiceProfiles(std::cerr).speech});
     gEngine->GTInitialize();
 }
 

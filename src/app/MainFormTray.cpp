@@ -33,7 +33,9 @@ void TOstrelMainForm::CreateTray() {
     connect(TrayIcon1.get(), &TTrayIcon::TrayIcon1Click, this, [this] { TrayIcon1Click(); });
     IconThread = std::make_unique<TIconThread>(invoker_, *TrayIcon1);
     ConnectionWatch = std::make_unique<ConnectionWatchThread>(
-        Connected, *IconThread, ConnectionWatchThread::ForService(services_.service),
+        Connected, *IconThread,
+        ConnectionWatchThread::ForService(
+            ProbeService(services_.service, *services_.translationProfiles)),
         std::make_unique<NetlinkRouteEvents>());
 }
 

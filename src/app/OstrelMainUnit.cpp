@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "app/MainFormSkin.h"
+#include "cli/ServiceProfiles.h"
 #include "i18n/LangDispatcher.h"
 #include "i18n/Language.h"
 #include "i18n/Messages.h"
@@ -65,6 +66,8 @@ TOstrelMainForm::TOstrelMainForm(MainFormServices services)
       bsBusinessSkinForm1(new SkinFrame(this)),
       client_(bsBusinessSkinForm1->Client()),
       skin_(std::make_unique<MainFormSkin>()) {
+    if (!services_.translationProfiles)
+        services_.translationProfiles = cli::ProcessServiceProfiles(std::cerr).translation;
     setObjectName("TOstrelMainForm");
     setWindowTitle("OstrelMainForm");
     setAttribute(Qt::WA_StyledBackground, true);

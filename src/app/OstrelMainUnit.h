@@ -29,6 +29,7 @@
 #include "platform/ServiceConfig.h"
 #include "platform/WindowMessage.h"
 #include "platform/qt/QtMainThreadInvoker.h"
+#include "translate/ProfileRoster.h"
 #include "ui/MemoField.h"
 #include "ui/TrayMenu.h"
 
@@ -62,6 +63,8 @@ struct SpeechPartsDeleter {
 struct MainFormServices {
     ServiceConfig service = ServiceConfig::FromEnvironment();
     HttpClientFactory http;  // empty: the libcurl client
+    // The translation request shapes; none: the user's file and the built-in ones.
+    std::shared_ptr<ProfileRoster> translationProfiles = {};
     // Threads that watch the desktop and the network (hotkey, focus, connectivity, tray
     // animation) and the mouse hook; widget tests leave them off.
     bool startWatchers = true;

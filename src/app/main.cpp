@@ -6,6 +6,7 @@
 #include "app/Version.h"
 #include "capture/Session.h"
 #include "cli/Commands.h"
+#include "cli/ServiceProfiles.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
         }
         if (first == "translate") {
             return ostrel::cli::RunTranslate(rest, std::cin, std::cout, std::cerr);
+        }
+        if (first == "profiles") {
+            return ostrel::cli::RunProfiles(rest, std::cout, std::cerr);
         }
         if (first == "speak") {
             return ostrel::cli::RunSpeak(rest, std::cin, std::cout, std::cerr);

@@ -45,6 +45,10 @@ std::optional<SpeakArgs> ParseSpeakArgs(const std::vector<std::string>& args, st
                 error = "invalid language code \"" + *parsed.lang + "\"";
                 return std::nullopt;
             }
+        } else if (arg == "--profile" || arg.rfind("--profile=", 0) == 0) {
+            if (!TakeValue(args, i, "--profile", parsed.profile, error)) {
+                return std::nullopt;
+            }
         } else if (arg == "--output" || arg.rfind("--output=", 0) == 0) {
             if (!TakeValue(args, i, "--output", parsed.output, error)) {
                 return std::nullopt;

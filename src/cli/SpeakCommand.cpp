@@ -3,6 +3,7 @@
 
 #include "cli/CommandInput.h"
 #include "cli/Commands.h"
+#include "cli/ServiceProfiles.h"
 #include "cli/SpeakArgs.h"
 #include "cli/SpeakSteps.h"
 #include "platform/linux/CurlHttpClient.h"
@@ -55,6 +56,14 @@ int RunSpeak(const std::vector<std::string>& args, std::istream& in, std::ostrea
     }
     job.service = ServiceConfig::FromEnvironment();
     job.http = MakeCurlHttpClientFactory(job.service);
+    const ServiceProfiles profiles = LoadServiceProfiles();
+    ReportProfileErrors(profiles, err);
+    if (parsed->profile && !profiles.speech->Force(*parsed->profile)) {
+        err << "ostrel speak: no speech profile \"" << *parsed->profile
+            << "\" (see: ostrel profiles)\n";
+        return 2;
+    }
+    job.profiles = profiles.speech;
 
     if (parsed->output) {
         return SpeakToFile(job, *parsed->output, out, err);

@@ -37,6 +37,14 @@ std::string SpeechErrorText(int code, const std::string& lang) {
     }
 }
 
+namespace {
+
+std::string WithReason(const std::string& message, const std::string& reason) {
+    return reason.empty() ? message : message + ": " + reason;
+}
+
+}  // namespace
+
 int SpeakAloud(const SpeakJob& job, std::ostream& err) {
     std::mutex mutex;
     std::condition_variable changed;
@@ -53,7 +61,7 @@ int SpeakAloud(const SpeakJob& job, std::ostream& err) {
 
     PulseAudioEngine audio;
     // No event loop here: the events run on the engine's workers.
-    TVaderiRuzo engine(SpeechServices{&audio, job.http, job.service, nullptr});
+    TVaderiRuzo engine(SpeechServices{&audio, job.http, job.service, nullptr, job.profiles});
     engine.SetOnError([&](TVaderiRuzo*, std::int32_t code, const std::string&) { finish(code); });
     // A stop event comes between pieces too when the network is slow; only the one after
     // which nothing is left ends the command.
@@ -77,7 +85,9 @@ int SpeakAloud(const SpeakJob& job, std::ostream& err) {
         changed.wait(lock, [&] { return done; });
     }
     if (errorCode != 0) {
-        err << SpeechErrorText(errorCode, job.lang) << "\n";
+        err << WithReason(SpeechErrorText(errorCode, job.lang),
+                          errorCode == 2 ? engine.LastFailure() : "")
+            << "\n";
         return 1;
     }
     return 0;
@@ -110,10 +120,13 @@ int SpeakToFile(const SpeakJob& job, const std::string& path, std::ostream& out,
         if (progress) {
             err << "\rpiece " << k + 1 << " of " << pieces.size() << std::flush;
         }
-        std::optional<std::string> audio =
-            DownloadSpeech(job.http, job.service, pieces[k], job.lang);
+        std::string failure;
+        std::optional<std::string> audio = DownloadSpeech(
+            job.http, job.service, pieces[k], job.lang, nullptr, job.profiles.get(), &failure);
         if (!audio || audio->empty()) {
-            err << breakLine << SpeechErrorText(audio ? 3 : 2, job.lang) << "\n";
+            err << breakLine
+                << WithReason(SpeechErrorText(audio ? 3 : 2, job.lang), audio ? "" : failure)
+                << "\n";
             return 1;  // the temporary file goes with file
         }
         // Each piece goes out as it arrives, so memory holds one piece at a time.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "platform/HttpClient.h"
 #include "platform/ServiceConfig.h"
+#include "translate/ProfileRoster.h"
 
 // The two ways `ostrel speak` ends: aloud through the speech engine, or saved to a file.
 namespace ostrel::cli {
@@ -14,6 +16,7 @@ struct SpeakJob {
     std::string lang;     // not empty
     ServiceConfig service;
     HttpClientFactory http;
+    std::shared_ptr<ProfileRoster> profiles = {};  // the speech request shapes
 };
 
 // The English words of speech errors 1 to 5; error 3 names the language.

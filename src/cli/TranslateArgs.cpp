@@ -55,6 +55,15 @@ TranslateArgs ParseTranslateArgs(const std::vector<std::string>& args) {
             parsed.details = true;
         } else if ((name == "--help" || name == "-h") && !value) {
             parsed.help = true;
+        } else if (name == "--profile") {
+            if (!value && i + 1 < args.size()) {
+                value = args[++i];
+            }
+            if (!value || value->empty()) {
+                parsed.error = "--profile needs a profile name (see: ostrel profiles)";
+                break;
+            }
+            parsed.profile = *value;
         } else if (name == "--from" || name == "--to") {
             if (!value) {
                 if (i + 1 >= args.size()) {

@@ -8,8 +8,9 @@ namespace ostrel::cli {
 
 // What "ostrel translate" was asked to do.
 struct TranslateArgs {
-    std::string from;               // "" asks for automatic detection
-    std::optional<std::string> to;  // absent: the stored target language
+    std::string from;                    // "" asks for automatic detection
+    std::optional<std::string> to;       // absent: the stored target language
+    std::optional<std::string> profile;  // only this request shape; absent: the usual order
     bool details = false;
     bool help = false;
     std::vector<std::string> words;  // the TEXT arguments; none: read standard input

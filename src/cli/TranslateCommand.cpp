@@ -4,6 +4,7 @@
 
 #include "cli/CommandInput.h"
 #include "cli/Commands.h"
+#include "cli/ServiceProfiles.h"
 #include "cli/TranslateArgs.h"
 #include "platform/MainThread.h"
 #include "platform/ServiceConfig.h"
@@ -17,15 +18,17 @@ namespace {
 constexpr char kPrefix[] = "ostrel translate: ";
 
 struct Outcome {
-    std::string inlang, outlang, outtext, failure;
+    std::string inlang, outlang, outtext, failure, profile;
     int code = kTransFailed;
 };
 
 // One job of the worker, the swap retry included.
-Outcome RunJob(const std::string& from, const std::string& to, const std::string& text) {
+Outcome RunJob(const std::string& from, const std::string& to, const std::string& text,
+               std::shared_ptr<ProfileRoster> profiles) {
     TranslationTransport transport;
     transport.service = ServiceConfig::FromEnvironment();
     transport.makeClient = MakeCurlHttpClientFactory(transport.service);
+    transport.profiles = std::move(profiles);
 
     DirectInvoker invoker;
     std::promise<Outcome> done;
@@ -33,7 +36,8 @@ Outcome RunJob(const std::string& from, const std::string& to, const std::string
     worker.SetOnTransEnd([&done](TTranslateThread& sender, const std::string& inlang,
                                  const std::string& outlang, const std::string& outtext,
                                  int errorcode) {
-        done.set_value({inlang, outlang, outtext, sender.LastFailure(), errorcode});
+        done.set_value(
+            {inlang, outlang, outtext, sender.LastFailure(), sender.LastProfile(), errorcode});
     });
     worker.Translate(from, to, text);
     // The worker's requests end at their own time-outs, so this wait is bounded.
@@ -71,11 +75,18 @@ int RunTranslate(const std::vector<std::string>& args, std::istream& in, std::os
     }
     text = SanitizeUtf8(text);
 
-    const Outcome outcome =
-        RunJob(parsed.from, parsed.to ? *parsed.to : StoredTargetLanguage(), text);
+    const ServiceProfiles profiles = LoadServiceProfiles();
+    ReportProfileErrors(profiles, err);
+    if (parsed.profile && !profiles.translation->Force(*parsed.profile)) {
+        err << kPrefix << "no translation profile \"" << *parsed.profile
+            << "\" (see: ostrel profiles)\n";
+        return 2;
+    }
+    const Outcome outcome = RunJob(parsed.from, parsed.to ? *parsed.to : StoredTargetLanguage(),
+                                   text, profiles.translation);
     if (parsed.details) {
         out << "code: " << outcome.code << "\nfrom: " << outcome.inlang
-            << "\nto: " << outcome.outlang << "\n";
+            << "\nto: " << outcome.outlang << "\nprofile: " << outcome.profile << "\n";
     }
     if (outcome.code == kTransFailed) {
         if (parsed.details) {

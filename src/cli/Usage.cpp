@@ -17,12 +17,16 @@ std::string UsageText() {
            "                              (\"-\": standard output; at most " +
            std::to_string(kMaxSpeechFileBytes >> 20) +
            " MiB)\n"
+           "  ostrel profiles             list the request shapes in the order they are tried\n"
            "  ostrel --version            print the version\n"
            "  ostrel --help               print this help\n"
            "\n"
            "Environment:\n"
            "  OSTREL_SERVICE_URL  address of the translation service (scheme://host[:port])\n"
-           "  OSTREL_CA_FILE      extra certificate authority file for that service\n";
+           "  OSTREL_CA_FILE      extra certificate authority file for that service\n"
+           "\n"
+           "translate and speak also take --profile NAME: every request goes out in that one\n"
+           "request shape (see: ostrel profiles).\n";
 }
 
 }  // namespace ostrel::cli

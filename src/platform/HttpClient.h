@@ -37,6 +37,7 @@ struct HttpResponse {
     HttpFailure failure = HttpFailure::Transport;
     long status = 0;
     std::string contentType;  // the Content-Type header as sent, "" when absent
+    std::string location;     // where a redirect points (never followed), "" otherwise
     std::string body;
     std::string error;  // one line saying what failed, for messages
 

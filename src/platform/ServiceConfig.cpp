@@ -25,6 +25,7 @@ ServiceConfig ServiceConfig::FromEnvironment() {
     config.baseUrl = Env("OSTREL_SERVICE_URL");
     if (config.baseUrl.empty()) {
         config.baseUrl = kDefaultServiceUrl;
+        config.replacesHosts = false;
     }
     while (!config.baseUrl.empty() && config.baseUrl.back() == '/') {
         config.baseUrl.pop_back();

@@ -10,6 +10,9 @@ namespace ostrel {
 struct ServiceConfig {
     std::string baseUrl;  // scheme://host[:port], no trailing slash
     std::string caFile;   // "" for the system's store only
+    // Whether baseUrl replaces scheme, host and port of every request profile. Only a
+    // configuration without OSTREL_SERVICE_URL lets each profile keep its own host.
+    bool replacesHosts = true;
 
     static ServiceConfig FromEnvironment();
 

@@ -44,6 +44,10 @@ std::string RegistryFilePath() {
     return Under("ostrel/registry.reg");
 }
 
+std::string ServicesFilePath() {
+    return Under("ostrel/services.conf");
+}
+
 std::string AutostartEntryPath() {
     return Under("autostart/OstrelRu.desktop");
 }

@@ -13,6 +13,10 @@ std::string ConfigHome();
 // $XDG_CONFIG_HOME/ostrel/registry.reg, or "" when there is no config home.
 std::string RegistryFilePath();
 
+// $XDG_CONFIG_HOME/ostrel/services.conf (the user's request shapes), or "" when there is no
+// config home.
+std::string ServicesFilePath();
+
 // $XDG_CONFIG_HOME/autostart/OstrelRu.desktop, or "" when there is no config home.
 std::string AutostartEntryPath();
 

@@ -1,8 +1,12 @@
 #include "speech/SpeechDownload.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "text/Utf16.h"
+#include "translate/Refusal.h"
+#include "translate/RequestProfile.h"
 #include "translate/Token.h"
 
 namespace ostrel {
@@ -27,43 +31,95 @@ std::string EncodeSpeechText(std::string_view utf8) {
     return out;
 }
 
-std::string SpeechQuery(std::u16string_view piece, const std::string& lang) {
+namespace {
+
+ProfileRoster& BuiltInSpeechRoster() {
+    static ProfileRoster roster(BuiltInProfiles(ServiceEndpoint::Speech));
+    return roster;
+}
+
+long MsLeft(std::chrono::steady_clock::time_point deadline) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - std::chrono::steady_clock::now())
+                                 .count());
+}
+
+RequestValues SpeechValues(std::u16string_view piece, const std::string& lang) {
     const std::string utf8 = Utf16ToUtf8(piece);
-    return "ie=UTF-8&q=" + EncodeSpeechText(utf8) + "&tl=" + EncodeSpeechText(lang) +
-           "&total=1&idx=0&client=t&prev=input&tk=" + MakeToken(utf8) +
-           "&textlen=" + std::to_string(piece.size());
+    RequestValues values;
+    values.q = EncodeSpeechText(utf8);
+    values.tl = QueryCode(lang);
+    values.tk = MakeToken(utf8);
+    values.len = std::to_string(piece.size());
+    return values;
+}
+
+void Say(std::string* failure, std::string reason) {
+    if (failure) {
+        *failure = std::move(reason);
+    }
+}
+
+}  // namespace
+
+std::string SpeechQuery(std::u16string_view piece, const std::string& lang) {
+    const std::string url = BuildProfileRequest(BuiltInProfiles(ServiceEndpoint::Speech).front(),
+                                                ServiceConfig{}, SpeechValues(piece, lang), "")
+                                .url;
+    return url.substr(url.find('?') + 1);
 }
 
 std::optional<std::string> DownloadSpeech(const HttpClientFactory& http,
                                           const ServiceConfig& service, std::u16string_view piece,
-                                          const std::string& lang,
-                                          const std::atomic<bool>* cancel) {
-    HttpRequest request;
-    request.method = "GET";
-    request.url = service.Url(kSpeechPath) + "?" + SpeechQuery(piece, lang);
-    request.userAgent = kSpeechUserAgent;
-    request.headers = {{"referer", service.HomePage()}};
-    request.maxBodyBytes = kMaxSpeechBytes;
-    request.cancel = cancel;
+                                          const std::string& lang, const std::atomic<bool>* cancel,
+                                          ProfileRoster* profiles, std::string* failure) {
+    ProfileRoster& roster = profiles ? *profiles : BuiltInSpeechRoster();
+    const ProfileRoster::Walk walk = roster.NextWalk();
+    const RequestValues values = SpeechValues(piece, lang);
+    const HttpRequest defaults;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(defaults.totalTimeoutMs);
 
-    HttpResponse last;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::unique_ptr<HttpClient> client = http ? http() : nullptr;
-        if (!client) {
+    Say(failure, "no request shape to try");
+    for (const RequestProfile& shape : walk.order) {
+        HttpRequest request = BuildProfileRequest(shape, service, values, kSpeechUserAgent);
+        request.maxBodyBytes = kMaxSpeechBytes;
+        request.cancel = cancel;
+        HttpResponse last;
+        bool refused = false;
+        for (int attempt = 0; attempt < 2 && !refused; ++attempt) {
+            const long left = MsLeft(deadline);
+            std::unique_ptr<HttpClient> client = http && left > 0 ? http() : nullptr;
+            if (!client) {
+                Say(failure, left > 0 ? "no HTTP client" : "time-out");
+                return std::nullopt;
+            }
+            request.connectTimeoutMs = std::min(defaults.connectTimeoutMs, left);
+            request.totalTimeoutMs = left;
+            last = client->Send(request);
+            if (!last.Answered()) {  // no connection, a dropped transfer, a time-out
+                Say(failure, "the speech service could not be reached: " + last.error);
+                return std::nullopt;
+            }
+            if (std::string why = RefusalReason(last, ServiceEndpoint::Speech); !why.empty()) {
+                Say(failure, std::move(why));
+                refused = true;
+            } else if (last.status == 200 && last.contentType == kSpeechContentType) {
+                break;
+            }
+        }
+        if (refused) {
+            continue;
+        }
+        if (last.contentType != kSpeechContentType) {
+            Say(failure,
+                "the speech service answered with HTTP status " + std::to_string(last.status));
             return std::nullopt;
         }
-        last = client->Send(request);
-        if (!last.Answered()) {
-            return std::nullopt;  // no connection, a dropped transfer, a time-out
-        }
-        if (last.status == 200 && last.contentType == kSpeechContentType) {
-            break;
-        }
+        roster.Answered(walk, shape.name);
+        return std::move(last.body);
     }
-    if (last.contentType != kSpeechContentType) {
-        return std::nullopt;
-    }
-    return std::move(last.body);
+    return std::nullopt;
 }
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/ServiceConfig.h"
+#include "translate/ProfileRoster.h"
 
 namespace ostrel {
 
@@ -22,16 +23,20 @@ inline constexpr std::size_t kMaxSpeechBytes = 4u * 1024 * 1024;
 // every other byte as %XX.
 std::string EncodeSpeechText(std::string_view utf8);
 
-// The query of the speech request for one piece in one language.
+// The query of the first built-in speech request (web-t) for one piece in one language.
 std::string SpeechQuery(std::u16string_view piece, const std::string& lang);
 
-// Fetches the spoken form of a piece: at most two attempts, the first answer with status
-// 200 and the content type exactly "audio/mpeg" wins. The audio (possibly empty) when the
-// last answer had that content type; nothing after a failure to connect or transfer, or
-// once cancel (when given) turns true.
+// Fetches the spoken form of a piece. The request shapes of the roster (none: the built-in
+// ones) are tried in order for as long as the service refuses them; each gets at most two
+// attempts, the first answer with status 200 and the content type exactly "audio/mpeg"
+// wins. The audio (possibly empty) when the last answer had that content type; nothing
+// after a failure to connect or transfer, when every shape was refused, or once cancel
+// (when given) turns true. *failure (when given) then receives one line saying why.
 std::optional<std::string> DownloadSpeech(const HttpClientFactory& http,
                                           const ServiceConfig& service, std::u16string_view piece,
                                           const std::string& lang,
-                                          const std::atomic<bool>* cancel = nullptr);
+                                          const std::atomic<bool>* cancel = nullptr,
+                                          ProfileRoster* profiles = nullptr,
+                                          std::string* failure = nullptr);
 
 }  // namespace ostrel

@@ -45,11 +45,12 @@ void TPushThread::Execute() {
         while (e.RingCount > kMaxQueuedAhead && e.Sleep(e.pushNudged_)) {
         }
         std::optional<std::string> audio;
+        std::string failure;
         if (!e.DropDownload && !e.Terminated()) {
             try {
                 // Ends early when the engine is released, which joins this worker.
                 audio = DownloadSpeech(e.services_.http, e.services_.service, piece, lang,
-                                       &e.terminated_);
+                                       &e.terminated_, e.services_.profiles.get(), &failure);
             } catch (const std::exception&) {
                 audio.reset();
             }
@@ -70,6 +71,7 @@ void TPushThread::Execute() {
                     continue;
                 }
                 e.errorCode_ = 2;
+                e.lastFailure_ = failure;
                 e.ClearSpeechLocked();
             }
             e.StopPending = true;

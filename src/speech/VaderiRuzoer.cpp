@@ -211,6 +211,11 @@ void TVaderiRuzo::RaiseStop() {
     });
 }
 
+std::string TVaderiRuzo::LastFailure() {
+    std::lock_guard lock(SpeechLock);
+    return lastFailure_;
+}
+
 void TVaderiRuzo::RaiseError(std::int32_t code) {
     services_.mainThread->RunAndWait([this, code] {
         TOnError handler;

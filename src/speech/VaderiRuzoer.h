@@ -15,6 +15,7 @@
 #include "platform/HttpClient.h"
 #include "platform/MainThread.h"
 #include "platform/ServiceConfig.h"
+#include "translate/ProfileRoster.h"
 
 namespace ostrel {
 
@@ -34,7 +35,8 @@ struct SpeechServices {
     AudioEngine* audio = nullptr;
     HttpClientFactory http;
     ServiceConfig service;
-    MainThreadInvoker* mainThread = nullptr;  // events 2, 3 and the stop event run through it
+    MainThreadInvoker* mainThread = nullptr;       // events 2, 3 and the stop event run through it
+    std::shared_ptr<ProfileRoster> profiles = {};  // the speech request shapes; none: built-in ones
 };
 
 inline constexpr std::size_t kRingSlots = 10;
@@ -74,6 +76,8 @@ class TVaderiRuzo {
     void SetOnError(TOnError handler);
 
     std::int32_t ErrorCode() const { return errorCode_; }
+    // Why the last piece could not be downloaded (error 2), one line; "" before any.
+    std::string LastFailure();
     bool AudioReady() const { return audioReady_; }
     // Nothing pending, waiting, downloading or playing.
     bool Idle();
@@ -111,7 +115,8 @@ class TVaderiRuzo {
     std::atomic<std::int32_t> errorCode_{0};
     std::atomic<bool> audioReady_{false};
 
-    std::mutex SpeechLock;  // guards the text, language, ring and PlayBuffer
+    std::mutex SpeechLock;  // guards the text, language, ring, PlayBuffer and lastFailure_
+    std::string lastFailure_;
     std::u16string PendingText;
     std::string SpeechLang;
     std::array<std::string, kRingSlots> AudioRing;

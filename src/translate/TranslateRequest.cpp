@@ -1,14 +1,15 @@
 #include "translate/TranslateRequest.h"
 
-#include "json/Json.h"
+#include <algorithm>
+#include <chrono>
+
+#include "text/Utf16.h"
+#include "translate/Refusal.h"
+#include "translate/RequestProfile.h"
 #include "translate/Token.h"
 
 namespace ostrel {
 namespace {
-
-constexpr char kQueryTail[] =
-    "&hl=ru&dt=bd&dt=ex&dt=ld&dt=md&dt=qca&dt=rw&dt=rm&dt=ss&dt=t&dt=at&ie=UTF-8&oe=UTF-8&otf=2"
-    "&srcrom=1&ssel=0&tsel=0&kc=1&tk=";
 
 bool KeptAsIs(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
@@ -29,35 +30,6 @@ bool KeptAsIs(unsigned char c) {
         default:
             return false;
     }
-}
-
-// Codes are plain ASCII and pass unchanged; anything else a stored setting might hold is
-// percent-encoded so that it cannot add query keys or break the address.
-std::string QueryCode(const std::string& code) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : code) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string_view TrimControls(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 void SetFailure(std::string* failure, const std::string& reason) {
@@ -99,105 +71,107 @@ std::string UrlEncodeText(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+RequestValues TranslationValues(const std::string& text, const std::string& fromLang,
+                                const std::string& toLang, const std::string& interfaceCode) {
+    RequestValues values;
+    values.sl = fromLang.empty() ? "auto" : QueryCode(fromLang);
+    values.tl = QueryCode(toLang);
+    values.hl = QueryCode(interfaceCode);
+    values.q = UrlEncodeText(text);
+    values.tk = MakeToken(text);
+    values.len = std::to_string(Utf8ToUtf16(text).size());
+    return values;
+}
+
+}  // namespace
+
 std::string TranslationUrl(const ServiceConfig& service, std::string_view text,
                            const std::string& fromLang, const std::string& toLang) {
-    std::string url = service.Url(kTranslatePath);
-    url += "?client=t";
-    url += fromLang.empty() ? "&sl=auto" : "&sl=" + QueryCode(fromLang);
-    url += "&tl=" + QueryCode(toLang);
-    url += kQueryTail;
-    url += MakeToken(text);
-    return url;
+    const RequestProfile web = BuiltInProfiles(ServiceEndpoint::Translation).front();
+    return BuildProfileRequest(web, service,
+                               TranslationValues(std::string(text), fromLang, toLang, "ru"), "")
+        .url;
 }
 
-std::string ReadTranslationAnswer(std::string_view body, std::string& fromLang, int& code,
-                                  std::string* failure) {
-    code = kTransNoTranslation;
-    std::string result;
-    const JsonParseResult parsed = ParseJson(body);
-    if (!parsed.ok || !parsed.value.IsArray()) {
-        code = kTransFailed;
-        SetFailure(failure, parsed.ok ? "unreadable answer: not a JSON array"
-                                      : "unreadable answer: " + parsed.error);
-        return result;
-    }
-    const JsonValue& root = parsed.value;
-    fromLang = root.Element(2)->Text();
+namespace {
 
-    if (const JsonValue* segments = root.Element(4); segments->IsArray()) {
-        for (const JsonValue& segment : segments->Items()) {
-            if (!segment.IsArray()) {
-                code = kTransFailed;
-                SetFailure(failure, "unreadable answer: a segment is not an array");
-                return result;
-            }
-            if (segment.Element(2)->AsInteger() == 1) {
-                result += ' ';
-            }
-            result += segment.Element(0)->Text();
-        }
-        code = kTransOk;
-        return std::string(TrimControls(result));
-    }
-
-    const JsonValue* sentences = root.Element(0);
-    if (!sentences->IsArray()) {
-        code = kTransFailed;
-        SetFailure(failure, "unreadable answer: no sentence list");
-        return result;
-    }
-    for (const JsonValue& sentence : sentences->Items()) {
-        if (!sentence.IsArray()) {
-            code = kTransFailed;
-            SetFailure(failure, "unreadable answer: a sentence is not an array");
-            return result;
-        }
-        result += sentence.Element(0)->Text();
-        code = kTransOk;
-    }
-    if (code == kTransNoTranslation) {
-        SetFailure(failure, "the answer holds no translation");
-    }
-    return result;
+ProfileRoster& BuiltInRoster() {
+    static ProfileRoster roster(BuiltInProfiles(ServiceEndpoint::Translation));
+    return roster;
 }
+
+long MsLeft(std::chrono::steady_clock::time_point deadline) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - std::chrono::steady_clock::now())
+                                 .count());
+}
+
+}  // namespace
 
 std::string RequestTranslation(const std::string& text, std::string& fromLang,
                                const std::string& toLang, int& code,
-                               const TranslationTransport& transport, std::string* failure) {
+                               const TranslationTransport& transport, std::string* failure,
+                               std::string* profile) {
     code = kTransNoTranslation;
     SetFailure(failure, "");
-    std::unique_ptr<HttpClient> client = transport.makeClient ? transport.makeClient() : nullptr;
-    if (!client) {
-        code = kTransFailed;
-        SetFailure(failure, "no HTTP client");
-        return "";
-    }
-    HttpRequest request;
-    request.method = "POST";
-    request.url = TranslationUrl(transport.service, text, fromLang, toLang);
-    request.userAgent = kTranslateUserAgent;
-    request.headers = {{"Referer", transport.service.HomePage()}};
-    request.body = "q=" + UrlEncodeText(text);
-    request.connectTimeoutMs = transport.connectTimeoutMs;
-    request.totalTimeoutMs = transport.totalTimeoutMs;
-    request.maxBodyBytes = transport.maxBodyBytes;
-    request.cancel = transport.cancel;
+    SetFailure(profile, "");
+    ProfileRoster& roster = transport.profiles ? *transport.profiles : BuiltInRoster();
+    const ProfileRoster::Walk walk = roster.NextWalk();
+    const RequestValues values = TranslationValues(text, fromLang, toLang, transport.interfaceCode);
+    // Every shape shares the one time bound of the request.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(transport.totalTimeoutMs);
+    std::string refusal = "no request shape to try";
+    for (const RequestProfile& shape : walk.order) {
+        const long left = MsLeft(deadline);
+        if (left <= 0 || (transport.cancel && transport.cancel->load())) {
+            break;
+        }
+        std::unique_ptr<HttpClient> client =
+            transport.makeClient ? transport.makeClient() : nullptr;
+        if (!client) {
+            code = kTransFailed;
+            SetFailure(failure, "no HTTP client");
+            return "";
+        }
+        HttpRequest request =
+            BuildProfileRequest(shape, transport.service, values, kTranslateUserAgent);
+        request.connectTimeoutMs = std::min(transport.connectTimeoutMs, left);
+        request.totalTimeoutMs = left;
+        request.maxBodyBytes = transport.maxBodyBytes;
+        request.cancel = transport.cancel;
 
-    const HttpResponse response = client->Send(request);
-    client.reset();
-    if (!response.Answered()) {
-        code = kTransFailed;
-        SetFailure(failure, TransportReason(response));
-        return "";
+        const HttpResponse response = client->Send(request);
+        client.reset();
+        if (!response.Answered()) {
+            code = kTransFailed;
+            SetFailure(failure, TransportReason(response));
+            return "";
+        }
+        if (std::string why = RefusalReason(response, ServiceEndpoint::Translation); !why.empty()) {
+            refusal = std::move(why);
+            continue;
+        }
+        std::string reason;
+        std::string result = shape.reader == AnswerReader::Lenient
+                                 ? ReadLenientAnswer(response.body, fromLang, code, &reason)
+                                 : ReadTranslationAnswer(response.body, fromLang, code, &reason);
+        if (code == kTransFailed && (response.status < 200 || response.status > 299)) {
+            // The status alone decides nothing, but it says best what went wrong.
+            reason = "the service answered with HTTP status " + std::to_string(response.status);
+        }
+        if (code != kTransFailed) {
+            roster.Answered(walk, shape.name);
+        }
+        SetFailure(failure, reason);
+        SetFailure(profile, shape.name);
+        return result;
     }
-    std::string reason;
-    std::string result = ReadTranslationAnswer(response.body, fromLang, code, &reason);
-    if (code == kTransFailed && (response.status < 200 || response.status > 299)) {
-        // The status alone decides nothing, but it says best what went wrong.
-        reason = "the service answered with HTTP status " + std::to_string(response.status);
-    }
-    SetFailure(failure, reason);
-    return result;
+    code = kTransFailed;
+    SetFailure(failure, refusal);
+    return "";
 }
 
 }  // namespace ostrel

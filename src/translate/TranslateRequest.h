@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/HttpClient.h"
 #include "platform/ServiceConfig.h"
+#include "translate/ProfileRoster.h"
+#include "translate/TranslateAnswer.h"
 
 namespace ostrel {
 
@@ -29,6 +32,9 @@ struct TranslationTransport {
     std::size_t maxBodyBytes = std::size_t{16} * 1024 * 1024;
     // When given and true, a request under way ends soon as a transport failure (code 1).
     const std::atomic<bool>* cancel = nullptr;
+    // The request shapes to try and the one that answered last; none: the built-in shapes.
+    std::shared_ptr<ProfileRoster> profiles;
+    std::string interfaceCode = "en";  // the language the answer's own words are asked in
 };
 
 // Percent-encoding of the request body: letters, digits and ! $ ' ( ) * - . @ _ stay,
@@ -39,19 +45,15 @@ std::string UrlEncodeText(std::string_view utf8);
 std::string TranslationUrl(const ServiceConfig& service, std::string_view text,
                            const std::string& fromLang, const std::string& toLang);
 
-// Reads the service's answer: the translation is returned, fromLang receives what the answer
-// reports (text of root element 2) once the root is known to be an array, code becomes
-// -1, 0 or 1. On failure, *failure (when given) receives a one-line reason.
-std::string ReadTranslationAnswer(std::string_view body, std::string& fromLang, int& code,
-                                  std::string* failure = nullptr);
-
-// One translation: POSTs the text and the language pair (empty fromLang: automatic
-// detection) and reads the answer. fromLang is replaced by the reported source language
-// unless the call failed before the answer was read; code is -1, 0 or 1. Blocks the calling
-// thread for at most the transport's time-outs.
+// One translation: sends the text and the language pair (empty fromLang: automatic
+// detection) in the first request shape of the transport's roster, and in the next ones for
+// as long as the service refuses them, then reads the answer. fromLang is replaced by the
+// reported source language unless the call failed before the answer was read; code is -1, 0
+// or 1. A transport failure ends the call at once. *profile (when given) receives the name
+// of the shape that answered. Blocks the calling thread for at most totalTimeoutMs.
 std::string RequestTranslation(const std::string& text, std::string& fromLang,
                                const std::string& toLang, int& code,
                                const TranslationTransport& transport,
-                               std::string* failure = nullptr);
+                               std::string* failure = nullptr, std::string* profile = nullptr);
 
 }  // namespace ostrel

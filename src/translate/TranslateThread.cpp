@@ -50,6 +50,11 @@ std::string TTranslateThread::LastFailure() const {
     return lastFailure_;
 }
 
+std::string TTranslateThread::LastProfile() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return lastProfile_;
+}
+
 void TTranslateThread::Execute() {
     for (;;) {
         std::string text, fromLang, toLang;
@@ -70,20 +75,22 @@ void TTranslateThread::Execute() {
         const std::string saved = fromLang;
         int ErrorCode = kTransNoTranslation;
         std::string failure;
+        std::string profile;
         std::string TranslateText =
-            RequestTranslation(text, fromLang, toLang, ErrorCode, transport_, &failure);
+            RequestTranslation(text, fromLang, toLang, ErrorCode, transport_, &failure, &profile);
         if (!saved.empty() && TranslateText == text) {
             // The text came back unchanged from a chosen source language: it is most likely
             // written in the target language, so translate it back into the reported one.
             std::swap(fromLang, toLang);
-            TranslateText =
-                RequestTranslation(text, fromLang, toLang, ErrorCode, transport_, &failure);
+            TranslateText = RequestTranslation(text, fromLang, toLang, ErrorCode, transport_,
+                                               &failure, &profile);
         }
 
         TTransEnd handler;
         {
             std::lock_guard<std::mutex> guard(lock_);
             lastFailure_ = ErrorCode == kTransFailed ? failure : "";
+            lastProfile_ = profile;
             if (!runtrans) {
                 // Nobody posted meanwhile: the fields keep this job's final values.
                 FromLang = fromLang;

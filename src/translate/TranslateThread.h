@@ -53,6 +53,8 @@ class TTranslateThread {
     // Why the last finished job ended with code 1 (one line), "" otherwise. Meant to be read
     // inside the completion event or after it.
     std::string LastFailure() const;
+    // The request shape that answered the last finished job, "" when none did.
+    std::string LastProfile() const;
 
   private:
     void Execute();
@@ -70,6 +72,7 @@ class TTranslateThread {
     bool terminated_ = false;
     TTransEnd TransEnd;
     std::string lastFailure_;
+    std::string lastProfile_;
 
     std::thread thread_;  // last: starts after every other member is ready
 };

@@ -36,6 +36,9 @@ class MainFormTest : public ::testing::Test {
             MainFormServices services;
             services.service.baseUrl = serviceUrl;
             services.startWatchers = false;
+            // Its own request shapes: what answers one window is not remembered for the next.
+            services.translationProfiles =
+                std::make_shared<ProfileRoster>(BuiltInProfiles(ServiceEndpoint::Translation));
             form_ = std::make_unique<TOstrelMainForm>(services);
             QObject::connect(
                 form_.get(), &TOstrelMainForm::BalloonShown,

@@ -198,6 +198,49 @@ TEST_F(MainFormTest, TheTranslateButtonTranslatesThroughTheService) {
     EXPECT_NE(requests[0].query.find("tl=ru"), std::string::npos) << requests[0].query;
 }
 
+TEST_F(MainFormTest, TheServiceOf2026IsReachedThroughAnotherShape) {
+    FakeService service;
+    service.Script("/translate_a/single", {{403, "text/html", "<html>Forbidden</html>"}});
+    service.Script("/translate_a/single",
+                   {{200, "application/json", R"([[["Ahoj","Hello",null,null,10]],null,"en"])"}},
+                   {{"client", "at"}});
+    TOstrelMainForm& form = Created(service.BaseUrl());
+    form.CurFromLang = "";
+    form.CurToLang = "cs";
+    form.bsSkinMemo1->setPlainText("Hello");
+    form.Connected = true;
+    form.TransButton->click();
+    ASSERT_TRUE(PumpEventsUntil([&] { return !form.TransBusy; }));
+    EXPECT_EQ(form.bsSkinMemo2->toPlainText(), "Ahoj");
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_EQ(service.Requests().size(), 2u);
+}
+
+TEST_F(MainFormTest, ARefusalIsNamedInTheBalloonInBothLanguages) {
+    FakeService service;
+    service.Script("/translate_a/single", {{429, "text/html", "<html>Sorry...</html>"}});
+    TOstrelMainForm& form = Created(service.BaseUrl());
+    const std::pair<int, const char*> cases[] = {
+        {2,
+         "Translation error - service unavailable\nthe service limits requests from this network "
+         "(HTTP 429); try again later"},
+        {1,
+         "Нет подключения к серверу, перевод невозможен\nсервис ограничивает запросы из этой "
+         "сети (HTTP 429); попробуйте позже"},
+    };
+    for (const auto& [language, text] : cases) {
+        form.siLangDispatcher1->SetActiveLanguage(language);
+        balloons_.clear();
+        form.bsSkinMemo1->setPlainText("Hello");
+        form.Connected = true;
+        form.TransButton->click();
+        ASSERT_TRUE(PumpEventsUntil([&] { return !form.TransBusy; }));
+        ASSERT_EQ(balloons_.size(), 1u) << language;
+        EXPECT_EQ(balloons_[0].text, QString::fromUtf8(text));
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
 TEST_F(MainFormTest, CopyButtonsCopyTheWholeField) {
     TOstrelMainForm& form = Created();
     form.bsSkinMemo1->setPlainText("source text");

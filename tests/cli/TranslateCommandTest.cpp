@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,7 @@ TEST_F(CommandLine, DetailsShowTheSwappedRetry) {
                                            {200, kJson, R"([[["Hi","Привет"]],,"ru"])"}});
     const Outcome run = Translate({"--details", "--from", "en", "--to", "ru", "Привет"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "code: 0\nfrom: ru\nto: en\nHi\n");
+    EXPECT_EQ(run.out, "code: 0\nfrom: ru\nto: en\nprofile: web-t\nHi\n");
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].query.rfind("client=t&sl=ru&tl=en&", 0), 0u) << requests[1].query;
@@ -199,13 +200,20 @@ TEST_F(CommandLine, ExitStatuses) {
          "",
          "HTTP status 503"},
         {"dropped", {"Hello"}, "", {200, "", "", 0, true}, 1, "", "transfer failed"},
+        {"refused everywhere",
+         {"Hello"},
+         "",
+         {429, "text/html", "<html>Sorry...</html>"},
+         1,
+         "",
+         "limits requests from this network (HTTP 429); try again later"},
         {"not an array", {"Hello"}, "", {200, kJson, "{}"}, 1, "", "unreadable answer"},
         {"failure with details",
          {"--details", "--to", "de", "Hello"},
          "",
          {200, kJson, "{}"},
          1,
-         "code: 1\nfrom: \nto: de\n\n",
+         "code: 1\nfrom: \nto: de\nprofile: web-t\n\n",
          "unreadable answer"},
         {"no text", {}, "", {}, 2, "", "No text for translation\n"},
         {"blank text", {" ", "\t"}, "", {}, 2, "", "No text for translation\n"},
@@ -229,6 +237,88 @@ TEST_F(CommandLine, ExitStatuses) {
             EXPECT_TRUE(service.Requests().empty()) << c.name;
         }
     }
+}
+
+// The service as public reports saw it in September 2026.
+void Script2026(FakeService& service) {
+    service.Script("/translate_a/single", {{403, "text/html", "<html>Forbidden</html>"}});
+    service.Script("/translate_a/single", {{429, "text/html", "<html>Sorry...</html>"}},
+                   {{"client", "gtx"}});
+    service.Script("/translate_a/single", {{200, kJson, R"([[["Ahoj","hello"]],null,"en"])"}},
+                   {{"client", "at"}});
+}
+
+std::vector<std::string> Clients(FakeService& service) {
+    std::vector<std::string> clients;
+    for (const auto& r : service.Requests()) {
+        const auto at = r.query.find("client=");
+        clients.push_back(r.query.substr(at + 7, r.query.find('&', at) - at - 7));
+    }
+    return clients;
+}
+
+TEST_F(CommandLine, FallsBackAndStartsTheNextRunWithTheShapeThatAnswered) {
+    Script2026(service);
+    const Outcome first = Translate({"--details", "--to", "cs", "hello"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "code: 0\nfrom: en\nto: cs\nprofile: at\nAhoj\n");
+    EXPECT_EQ(Clients(service), (std::vector<std::string>{"t", "at"}));
+
+    service.Reset();
+    Script2026(service);
+    const Outcome second = Translate({"--to", "cs", "hello"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(Clients(service), (std::vector<std::string>{"at"}));
+
+    // Forcing one shape sends only that one, and is not remembered.
+    service.Reset();
+    Script2026(service);
+    const Outcome forced = Translate({"--profile", "gtx", "--to", "cs", "hello"});
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_NE(forced.err.find("(HTTP 429)"), std::string::npos) << forced.err;
+    EXPECT_EQ(Clients(service), (std::vector<std::string>{"gtx"}));
+    const Outcome unknown = Translate({"--profile", "nope", "hello"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("no translation profile \"nope\""), std::string::npos)
+        << unknown.err;
+
+    const Outcome list =
+        RunOstrel({"profiles"}, "", {{"XDG_CONFIG_HOME", home.Path() + "/config"}});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("  at  GET https://translate.googleapis.com/translate_a/single  "
+                            "lenient  built-in  (remembered)\n"),
+              std::string::npos)
+        << list.out;
+    EXPECT_LT(list.out.find("web-t"), list.out.find("  at  ")) << list.out;
+    EXPECT_NE(list.out.find("speech (tried in this order):\n  web-t"), std::string::npos)
+        << list.out;
+}
+
+TEST_F(CommandLine, TheUserFileComesFirstAndABrokenLineIsSkipped) {
+    const std::string dir = home.Path() + "/config/ostrel";
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    {
+        std::ofstream file(dir + "/services.conf");
+        file << "# mine\n"
+                "translation mine GET https://mirror.example/translate_a/single?client=mine"
+                "&sl={sl}&tl={tl}&q={q}\n"
+                "translation broken GET https://mirror.example/x?q={text}\n";
+    }
+    service.Script("/translate_a/single", {{200, kJson, R"([[["Ahoj","hello"]],null,"en"])"}});
+    const Outcome run = Translate({"--details", "--to", "cs", "hello"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("profile: mine\n"), std::string::npos) << run.out;
+    EXPECT_EQ(Query(), "client=mine&sl=auto&tl=cs&q=hello");
+    EXPECT_NE(run.err.find("services.conf:3: unknown placeholder {text}"), std::string::npos)
+        << run.err;
+
+    const Outcome list =
+        RunOstrel({"profiles"}, "", {{"XDG_CONFIG_HOME", home.Path() + "/config"}});
+    EXPECT_NE(list.out.find("translation (tried in this order):\n  mine  GET "
+                            "https://mirror.example/translate_a/single  lenient  " +
+                            dir + "/services.conf:2"),
+              std::string::npos)
+        << list.out;
 }
 
 TEST(CommandLineService, UnreachableAndTls) {

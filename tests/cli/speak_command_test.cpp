@@ -141,7 +141,8 @@ TEST_F(SpeakCommand, FailuresGiveMessagesAndStatuses) {
          {"--lang", "en", "--output", "-", "Hi"},
          "",
          1,
-         "Playing error - service temporarily unavailable\n"},
+         "Playing error - service temporarily unavailable: the service answered with a web page "
+         "instead of speech (HTTP 200)\n"},
         {"empty audio",
          {Audio("")},
          {"--lang", "de", "--output", "-", "Hi"},
@@ -227,6 +228,30 @@ TEST_F(SpeakCommand, AReadOnlyTargetIsRefusedBeforeAnythingIsFetched) {
     EXPECT_EQ(run.err, "ostrel speak: cannot write " + file + ": Permission denied\n");
     EXPECT_EQ(ReadFile(file), "keep");
     EXPECT_TRUE(service_.Requests().empty());
+}
+
+TEST_F(SpeakCommand, ARefusedTokenRequestFallsBackAndAProfileCanBeForced) {
+    service_.Script("/translate_tts", {FakeResponse{403, "text/html", "<html>Forbidden</html>"}},
+                    {{"client", "t"}});
+    service_.Script("/translate_tts", {Audio("ID3-spoken")}, {{"client", "tw-ob"}});
+    const SpeakRun run = Speak({"--lang", "en", "--output", "-", "Hello"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ID3-spoken");
+    const auto requests = service_.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].query.find("&client=tw-ob&"), std::string::npos) << requests[1].query;
+
+    service_.Reset();
+    service_.Script("/translate_tts", {FakeResponse{403, "text/html", "<html>Forbidden</html>"}});
+    const SpeakRun forced = Speak({"--profile", "web-t", "--lang", "en", "--output", "-", "Hi"});
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_EQ(forced.err,
+              "Playing error - service temporarily unavailable: the service refuses "
+              "this kind of request (HTTP 403)\n");
+    EXPECT_EQ(service_.Requests().size(), 1u);
+    const SpeakRun unknown = Speak({"--profile", "nope", "--lang", "en", "Hi"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "ostrel speak: no speech profile \"nope\" (see: ostrel profiles)\n");
 }
 
 TEST_F(SpeakCommand, SpeakingAloudWithoutASoundServerFails) {

@@ -9,6 +9,10 @@ for each path. Tests drive it over the same port:
                                         "body": "...", "body_b64": "...",
                                         "delay_ms": 0, "drop": false}, ...]}
                         Responses are used in order; the last one keeps answering.
+                        An optional "query": {"client": "at"} makes the script answer only
+                        requests whose query holds those keys with those values; scripts
+                        with a query are looked at before the plain one of the path.
+                        A response may carry "headers": {"Location": "/sorry/index"}.
   GET  /__fake/requests the recorded requests as a JSON list
                         (?format=tsv: a line each, method, path, then base64 of the query,
                         the header lines and the body, tab-separated)
@@ -27,7 +31,7 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import urlsplit
+from urllib.parse import parse_qs, urlsplit
 
 MAX_BODY = 64 * 1024 * 1024
 CONTROL = "/__fake/"
@@ -36,7 +40,7 @@ CONTROL = "/__fake/"
 class State:
     def __init__(self):
         self.lock = threading.Lock()
-        self.scripts = {}  # path -> list of responses
+        self.scripts = {}  # (path, query match as sorted tuple) -> list of responses
         self.requests = []
 
     def reset(self):
@@ -44,12 +48,16 @@ class State:
             self.scripts.clear()
             self.requests.clear()
 
-    def next_response(self, path):
+    def next_response(self, path, query):
+        keys = parse_qs(query, keep_blank_values=True)
         with self.lock:
-            queue = self.scripts.get(path)
-            if not queue:
-                return None
-            return queue.pop(0) if len(queue) > 1 else queue[0]
+            candidates = [(k, q) for k, q in self.scripts.items() if k[0] == path]
+            # The most specific match wins; a plain script (no keys) matches every query.
+            candidates.sort(key=lambda item: -len(item[0][1]))
+            for (_, match), queue in candidates:
+                if all(keys.get(name) == [value] for name, value in match):
+                    return queue.pop(0) if len(queue) > 1 else queue[0]
+            return None
 
 
 STATE = State()
@@ -85,8 +93,9 @@ class Handler(BaseHTTPRequestHandler):
             responses = script.get("responses") or []
             if not responses:
                 raise ValueError("script needs at least one response")
+            match = tuple(sorted((str(k), str(v)) for k, v in (script.get("query") or {}).items()))
             with STATE.lock:
-                STATE.scripts[script["path"]] = list(responses)
+                STATE.scripts[(script["path"], match)] = list(responses)
             return self._send(200, "application/json", b"{}")
         if path == CONTROL + "requests" and self.command == "GET":
             with STATE.lock:
@@ -129,7 +138,7 @@ class Handler(BaseHTTPRequestHandler):
                 "time": time.time(),
             })
 
-        r = STATE.next_response(parts.path)
+        r = STATE.next_response(parts.path, parts.query)
         if r is None:
             return self._send(404, "text/plain", b"not scripted")
         delay = r.get("delay_ms", 0) / 1000.0
@@ -147,7 +156,8 @@ class Handler(BaseHTTPRequestHandler):
             data = base64.b64decode(r["body_b64"])
         else:
             data = r.get("body", "").encode("utf-8")
-        return self._send(int(r.get("status", 200)), r.get("content_type", ""), data)
+        return self._send(int(r.get("status", 200)), r.get("content_type", ""), data,
+                          r.get("headers"))
 
     do_GET = _handle
     do_POST = _handle

@@ -59,9 +59,11 @@ class FakeServiceTest(unittest.TestCase):
         conn.close()
         return r.status, r.getheader("Content-Type"), data
 
-    def script(self, path, *responses):
-        status, _, _ = self.call("POST", "/__fake/script",
-                                 json.dumps({"path": path, "responses": list(responses)}))
+    def script(self, path, *responses, query=None):
+        script = {"path": path, "responses": list(responses)}
+        if query:
+            script["query"] = query
+        status, _, _ = self.call("POST", "/__fake/script", json.dumps(script))
         self.assertEqual(status, 200)
 
     def test_unscripted_path_is_404_and_recorded(self):
@@ -78,6 +80,23 @@ class FakeServiceTest(unittest.TestCase):
                     {"status": 200, "body": "2.4", "content_type": "text/plain"})
         got = [self.call("GET", "/23.txt")[::2] for _ in range(3)]
         self.assertEqual(got, [(503, b"busy"), (200, b"2.4"), (200, b"2.4")])
+
+    def test_scripts_by_query_key(self):
+        self.script("/translate_a/single", {"status": 403, "body": "<html/>"})
+        self.script("/translate_a/single", {"status": 200, "body": "at"}, query={"client": "at"})
+        self.script("/translate_a/single",
+                    {"status": 302, "headers": {"Location": "/sorry/index"}},
+                    query={"client": "gtx", "sl": "en"})
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        conn.request("GET", "/translate_a/single?client=gtx&sl=en&q=x")
+        r = conn.getresponse()
+        r.read()
+        conn.close()
+        self.assertEqual((r.status, r.getheader("Location")), (302, "/sorry/index"))
+        got = [self.call("GET", "/translate_a/single?" + q)[::2]
+               for q in ("client=at&q=a", "client=t&q=a", "client=gtx&sl=de", "client=atx")]
+        self.assertEqual(got, [(200, b"at"), (403, b"<html/>"), (403, b"<html/>"),
+                               (403, b"<html/>")])
 
     def test_post_body_is_recorded_byte_exact(self):
         self.script("/translate_a/single", {"body_b64": "AAEC", "content_type": "x/y"})

@@ -60,6 +60,25 @@ std::string MakeTempDir(const std::string& prefix) {
     return pattern;
 }
 
+// {"a":"1",...} of plain pairs; quotes and backslashes escaped.
+std::string JsonObject(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    auto quoted = [](const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += c;
+        }
+        return out + "\"";
+    };
+    std::string out = "{";
+    for (const auto& [key, value] : pairs) {
+        out += (out.size() > 1 ? "," : "") + quoted(key) + ":" + quoted(value);
+    }
+    return out + "}";
+}
+
 }  // namespace
 
 std::string RecordedRequest::Header(const std::string& name) const {
@@ -205,15 +224,16 @@ std::string FakeService::Control(const std::string& method, const std::string& p
     return answer;
 }
 
-void FakeService::Script(const std::string& path, const std::vector<FakeResponse>& responses) {
+void FakeService::Script(const std::string& path, const std::vector<FakeResponse>& responses,
+                         const QueryMatch& query) {
     std::ostringstream json;
-    json << "{\"path\":\"" << path << "\",\"responses\":[";
+    json << "{\"path\":\"" << path << "\",\"query\":" << JsonObject(query) << ",\"responses\":[";
     for (size_t i = 0; i < responses.size(); ++i) {
         const FakeResponse& r = responses[i];
         json << (i ? "," : "") << "{\"status\":" << r.status << ",\"content_type\":\""
              << r.contentType << "\",\"body_b64\":\"" << Base64Encode(r.body)
              << "\",\"delay_ms\":" << r.delayMs << ",\"drop\":" << (r.drop ? "true" : "false")
-             << "}";
+             << ",\"headers\":" << JsonObject(r.headers) << "}";
     }
     json << "]}";
     Control("POST", "/__fake/script", json.str());

@@ -14,7 +14,11 @@ struct FakeResponse {
     std::string body;
     int delayMs = 0;
     bool drop = false;  // close the connection without answering
+    std::vector<std::pair<std::string, std::string>> headers = {};  // e.g. {"Location", "/sorry"}
 };
+
+// Query keys a script answers: {{"client", "at"}} answers only requests with client=at.
+using QueryMatch = std::vector<std::pair<std::string, std::string>>;
 
 struct RecordedRequest {
     std::string method;
@@ -46,8 +50,10 @@ class FakeService {
     std::string CaFile() const { return caFile_; }
     int Port() const { return port_; }
 
-    // Answers for one path, used in order; the last keeps answering.
-    void Script(const std::string& path, const std::vector<FakeResponse>& responses);
+    // Answers for one path, used in order; the last keeps answering. A script with a query
+    // match goes before the plain one of its path for the requests it matches.
+    void Script(const std::string& path, const std::vector<FakeResponse>& responses,
+                const QueryMatch& query = {});
     std::vector<RecordedRequest> Requests();
     void Reset();
 

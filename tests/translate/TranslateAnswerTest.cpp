@@ -63,9 +63,12 @@ TEST(ReadTranslationAnswer, FollowsTheReadingRules) {
          R"([[["Hello. ","Привет. "],["World","Мир"]],null,"ru"])", 0, "Hello. World", "ru"},
         {"line breaks kept", R"([[["a\r\nb ","x"]],null,"en"])", 0, "a\r\nb ", "en"},
         {"omitted first element adds nothing", R"([[[,"x"],["b"]],null,"en"])", 0, "b", "en"},
-        {"null first element", R"([[[null,"x"]],null,"en"])", 0, "null", "en"},
-        {"empty entry", R"([[[]],null,"en"])", 0, "null", "en"},
-        {"number piece", R"([[[12]],null,"en"])", 0, "12", "en"},
+        // a first element that is not a string is not text of the translation
+        {"null first element", R"([[[null,"x"]],null,"en"])", 0, "", "en"},
+        {"empty entry", R"([[[]],null,"en"])", 0, "", "en"},
+        {"number piece", R"([[[12]],null,"en"])", 0, "", "en"},
+        {"null segment", R"([null,null,"en",null,[["a",0,0],[null,0,1],["b",0,1]]])", 0, "a b",
+         "en"},
         {"element 2 missing", R"([[["x"]]])", 0, "x", "null"},
         {"element 2 omitted", R"([[["x"]],,,])", 0, "x", ""},
         {"element 2 a number", R"([[["x"]],null,5])", 0, "x", "5"},
@@ -108,6 +111,83 @@ TEST(ReadTranslationAnswer, FollowsTheReadingRules) {
         EXPECT_EQ(fromLang, c.fromLang) << c.name;
         EXPECT_EQ(failure.empty(), c.code == 0) << c.name << ": " << failure;
         EXPECT_EQ(failure.find('\n'), std::string::npos) << c.name;
+    }
+}
+
+// Answers as the service has written them in recent years, one row per shape, read by both
+// readers where the shape is the service's own array.
+TEST(AnswerShapes, RecordedAnswersReadAsTheirTranslation) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool arrayReaderToo;
+        std::string result;
+        std::string fromLang;
+    };
+    const Case cases[] = {
+        {"transliteration row after the sentence",
+         R"([[["Привет, мир","Hello, world",null,null,10],[null,null,"Privet, mir"]],null,"en",)"
+         R"(null,null,null,1,[],[["en"],null,[1],["en"]]])",
+         true, "Привет, мир", "en"},
+        {"two sentences and a transliteration row",
+         R"([[["Ahoj. ","Hello. ",null,null,3,null,null,[[]],[[["a","b"]]]],)"
+         R"(["Jak se máš?","How are you?",null,null,3],[null,null,null,"həˈlō"]],null,"en"])",
+         true, "Ahoj. Jak se máš?", "en"},
+        {"Japanese with both romanisations",
+         R"([[["こんにちは","Hello",null,null,1],[null,null,"Kon'nichiwa","həˈlō"]],null,"en"])",
+         true, "こんにちは", "en"},
+        {"dictionary and alternatives after",
+         R"([[["ahoj","hello",null,null,1]],[["citoslovce",["ahoj","nazdar"]]],"en",null,)"
+         R"(null,[["hello",null,[["ahoj",1000,true,false]]]],1,[],[["en"],null,[1],["en"]]])",
+         true, "ahoj", "en"},
+        {"object form",
+         R"({"sentences":[{"trans":"Привет, ","orig":"Hello, "},)"
+         R"({"trans":"мир","orig":"world"},{"translit":"Privet, mir"}],)"
+         R"("src":"en","confidence":1,"ld_result":{"srclangs":["en"]}})",
+         false, "Привет, мир", "en"},
+        {"object form without source", R"({"sentences":[{"trans":"Hola"}]})", false, "Hola", "de"},
+        {"plain text and source", R"(["Bonjour","en"])", false, "Bonjour", "en"},
+        {"text and source in a list", R"([["Bonjour","en"]])", false, "Bonjour", "en"},
+    };
+    for (const Case& c : cases) {
+        for (const bool lenient : {true, false}) {
+            if (!lenient && !c.arrayReaderToo) {
+                continue;
+            }
+            std::string fromLang = "de";
+            int code = 42;
+            std::string failure;
+            const std::string result =
+                lenient ? ReadLenientAnswer(c.body, fromLang, code, &failure)
+                        : ReadTranslationAnswer(c.body, fromLang, code, &failure);
+            EXPECT_EQ(code, 0) << c.name << " lenient=" << lenient << ": " << failure;
+            EXPECT_EQ(result, c.result) << c.name << " lenient=" << lenient;
+            EXPECT_EQ(fromLang, c.fromLang) << c.name << " lenient=" << lenient;
+        }
+    }
+}
+
+TEST(ReadLenientAnswer, OtherShapesFailOrHoldNothing) {
+    struct Case {
+        const char* name;
+        std::string body;
+        int code;
+    };
+    const Case cases[] = {
+        {"object without sentences", R"({"error":"quota"})", 1},
+        {"sentences not a list", R"({"sentences":"x","src":"en"})", 1},
+        {"only a transliteration", R"({"sentences":[{"translit":"x"}],"src":"en"})", -1},
+        {"a number", "42", 1},
+        {"not JSON", "Sorry", 1},
+        {"empty sentence list", R"([[],null,"en"])", -1},
+    };
+    for (const Case& c : cases) {
+        std::string fromLang = "de";
+        int code = 42;
+        std::string failure;
+        ReadLenientAnswer(c.body, fromLang, code, &failure);
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_FALSE(failure.empty()) << c.name;
     }
 }
 

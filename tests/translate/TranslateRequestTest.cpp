@@ -86,6 +86,9 @@ TEST(RequestTranslation, FailuresBecomeCodeOne) {
         {"never answers", {200, kJson, "[[[\"late\"]]]", 20000}, "time-out"},
         {"too large", {200, kJson, "[[[\"" + std::string(3000, 'x') + "\"]]]"}, "too large"},
         {"not JSON", {200, kJson, "{\"error\":\"quota\"}"}, "unreadable answer"},
+        // refused on every shape: the status is named, not the page it came with
+        {"403 page", {403, "text/html", "<html><title>Error 403 (Forbidden)</title>"}, "HTTP 403"},
+        {"429 page", {429, "text/html", "<html>Sorry...</html>"}, "(HTTP 429); try again later"},
     };
     for (const auto& c : cases) {
         service.Reset();

@@ -163,7 +163,7 @@ TEST_F(WorkerFixture, RetriesOnlyWhenAChosenSourceGaveTheTextBack) {
         {"second code wins",
          "en",
          "Привет",
-         {Answer("Привет", "en"), "<html>"},
+         {Answer("Привет", "en"), "not JSON"},
          2,
          {"ru", "en", "", 1}},
         {"failure with other text", "de", "x", {"oops"}, 1, {"de", "en", "", 1}},

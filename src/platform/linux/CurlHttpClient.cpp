@@ -184,6 +184,9 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     response.failure = HttpFailure::None;
     response.status = status;
     response.contentType = contentType ? contentType : "";
+    char* location = nullptr;
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+    response.location = location ? location : "";
     return response;
 }
 
