@@ -185,7 +185,7 @@ HttpResponse CurlHttpClient::Send(const HttpRequest& request) {
     response.status = status;
     response.contentType = contentType ? contentType : "";
     char* location = nullptr;
-    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+    api.easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
     response.location = location ? location : "";
     return response;
 }
