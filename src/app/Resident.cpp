@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/OstrelMainUnit.h"
+#include "capture/Session.h"
 #include "i18n/Language.h"
 #include "i18n/Messages.h"
 #include "platform/WindowMessage.h"
@@ -97,7 +98,9 @@ void QuitOnExitSignals(QObject* owner) {
 
 int RunResident(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
+    // A Wayland session needs no X display: the selection is read without one there.
+    if ((display == nullptr || *display == '\0') &&
+        capture::DetectSession().type != capture::SessionType::Wayland) {
         std::cerr << "ostrel: no X display (DISPLAY is not set); the tray translator needs an "
                      "X11 desktop\n";
         return 1;
