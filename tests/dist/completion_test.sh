@@ -22,10 +22,10 @@ offers() {
 
 # line (words separated by |) -> the offers expected
 cases=(
-    "ostrel|                    -> --help --session-info --translate-selection --version speak translate"
+    "ostrel|                    -> --help --session-info --translate-selection --version profiles speak translate"
     "ostrel|tr                  -> translate"
     "ostrel|--v                 -> --version"
-    "ostrel|translate|--        -> --details --from --help --to"
+    "ostrel|translate|--        -> --details --from --help --profile --to"
     "ostrel|translate|--to|zh-  -> zh-CN zh-TW"
     "ostrel|translate|--from|uk -> uk"
     "ostrel|translate|--to|=|zh-  -> zh-CN zh-TW"
@@ -33,8 +33,9 @@ cases=(
     "ostrel|translate|--to|xx   -> "
     "ostrel|translate|hello|w   -> "
     "ostrel|translate|--|--t    -> "
-    "ostrel|speak|--            -> --help --lang --output"
+    "ostrel|speak|--            -> --help --lang --output --profile"
     "ostrel|speak|--lang|ru     -> ru"
+    "ostrel|translate|--profile|w -> "
     "ostrel|speak|--output|$files/hel -> $files/hello.mp3 $files/help.txt"
     "ostrel|version|--          -> "
 )
