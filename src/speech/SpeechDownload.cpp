@@ -33,17 +33,6 @@ std::string EncodeSpeechText(std::string_view utf8) {
 
 namespace {
 
-ProfileRoster& BuiltInSpeechRoster() {
-    static ProfileRoster roster(BuiltInProfiles(ServiceEndpoint::Speech));
-    return roster;
-}
-
-long MsLeft(std::chrono::steady_clock::time_point deadline) {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 deadline - std::chrono::steady_clock::now())
-                                 .count());
-}
-
 RequestValues SpeechValues(std::u16string_view piece, const std::string& lang) {
     const std::string utf8 = Utf16ToUtf8(piece);
     RequestValues values;
@@ -73,7 +62,7 @@ std::optional<std::string> DownloadSpeech(const HttpClientFactory& http,
                                           const ServiceConfig& service, std::u16string_view piece,
                                           const std::string& lang, const std::atomic<bool>* cancel,
                                           ProfileRoster* profiles, std::string* failure) {
-    ProfileRoster& roster = profiles ? *profiles : BuiltInSpeechRoster();
+    ProfileRoster& roster = profiles ? *profiles : BuiltInRoster(ServiceEndpoint::Speech);
     const ProfileRoster::Walk walk = roster.NextWalk();
     const RequestValues values = SpeechValues(piece, lang);
     const HttpRequest defaults;

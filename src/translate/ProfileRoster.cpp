@@ -100,6 +100,18 @@ const RequestProfile& ProfileRoster::Active() const {
     return profiles_.empty() ? kNone : profiles_.front();
 }
 
+ProfileRoster& BuiltInRoster(ServiceEndpoint endpoint) {
+    static ProfileRoster translation(BuiltInProfiles(ServiceEndpoint::Translation));
+    static ProfileRoster speech(BuiltInProfiles(ServiceEndpoint::Speech));
+    return endpoint == ServiceEndpoint::Speech ? speech : translation;
+}
+
+long MsLeft(std::chrono::steady_clock::time_point deadline) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - std::chrono::steady_clock::now())
+                                 .count());
+}
+
 ServiceConfig ProbeService(const ServiceConfig& service, const ProfileRoster& roster) {
     ServiceConfig probe = service;
     probe.baseUrl = ProfileBase(roster.Active(), service);

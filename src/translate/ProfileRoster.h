@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -64,6 +65,14 @@ class ProfileRoster {
     RememberedProfile remembered_;
     int forced_ = -1;
 };
+
+// The built-in shapes of an endpoint with nothing stored, one roster per process; for callers
+// that bring no roster of their own.
+ProfileRoster& BuiltInRoster(ServiceEndpoint endpoint);
+
+// Milliseconds from now until deadline, negative once it has passed: what a walk over the
+// shapes has left of its one time bound.
+long MsLeft(std::chrono::steady_clock::time_point deadline);
 
 // Where a connectivity probe looks: the host of the profile requests start with.
 ServiceConfig ProbeService(const ServiceConfig& service, const ProfileRoster& roster);

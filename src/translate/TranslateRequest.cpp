@@ -95,21 +95,6 @@ std::string TranslationUrl(const ServiceConfig& service, std::string_view text,
         .url;
 }
 
-namespace {
-
-ProfileRoster& BuiltInRoster() {
-    static ProfileRoster roster(BuiltInProfiles(ServiceEndpoint::Translation));
-    return roster;
-}
-
-long MsLeft(std::chrono::steady_clock::time_point deadline) {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 deadline - std::chrono::steady_clock::now())
-                                 .count());
-}
-
-}  // namespace
-
 std::string RequestTranslation(const std::string& text, std::string& fromLang,
                                const std::string& toLang, int& code,
                                const TranslationTransport& transport, std::string* failure,
@@ -117,7 +102,8 @@ std::string RequestTranslation(const std::string& text, std::string& fromLang,
     code = kTransNoTranslation;
     SetFailure(failure, "");
     SetFailure(profile, "");
-    ProfileRoster& roster = transport.profiles ? *transport.profiles : BuiltInRoster();
+    ProfileRoster& roster =
+        transport.profiles ? *transport.profiles : BuiltInRoster(ServiceEndpoint::Translation);
     const ProfileRoster::Walk walk = roster.NextWalk();
     const RequestValues values = TranslationValues(text, fromLang, toLang, transport.interfaceCode);
     // Every shape shares the one time bound of the request.

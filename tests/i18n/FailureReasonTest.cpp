@@ -4,20 +4,13 @@
 #include <string>
 
 #include "i18n/FailureReason.h"
+#include "support/HttpAnswers.h"
 #include "translate/Refusal.h"
 
 namespace ostrel {
 namespace {
 
-HttpResponse Answer(long status, std::string type, std::string body, std::string location = "") {
-    HttpResponse r;
-    r.failure = HttpFailure::None;
-    r.status = status;
-    r.contentType = std::move(type);
-    r.body = std::move(body);
-    r.location = std::move(location);
-    return r;
-}
+using test::Answered;
 
 // English words left in a Russian text, besides the status and the service's own words.
 std::string EnglishLeft(std::string text) {
@@ -39,9 +32,9 @@ TEST(LocalizedFailure, EveryRefusalReadsInBothLanguages) {
     const auto T = ServiceEndpoint::Translation;
     const auto S = ServiceEndpoint::Speech;
     const std::pair<HttpResponse, ServiceEndpoint> refusals[] = {
-        {Answer(403, "text/html", "<html/>"), T}, {Answer(429, "text/html", "<html/>"), T},
-        {Answer(302, "", "", "/sorry/index"), T}, {Answer(200, "text/html", "<html/>"), T},
-        {Answer(200, "text/html", "<html/>"), S}, {Answer(200, "application/json", "{}"), S},
+        {Answered(403, "text/html", "<html/>"), T}, {Answered(429, "text/html", "<html/>"), T},
+        {Answered(302, "", "", "/sorry/index"), T}, {Answered(200, "text/html", "<html/>"), T},
+        {Answered(200, "text/html", "<html/>"), S}, {Answered(200, "application/json", "{}"), S},
     };
     for (const auto& [response, endpoint] : refusals) {
         const std::string english = RefusalReason(response, endpoint);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HttpAnswers.h"
 #include "translate/ProfileFile.h"
 #include "translate/ProfileRoster.h"
 #include "translate/Refusal.h"
@@ -11,15 +12,7 @@
 namespace ostrel {
 namespace {
 
-HttpResponse Answer(long status, std::string type, std::string body, std::string location = "") {
-    HttpResponse r;
-    r.failure = HttpFailure::None;
-    r.status = status;
-    r.contentType = std::move(type);
-    r.body = std::move(body);
-    r.location = std::move(location);
-    return r;
-}
+using test::Answered;
 
 TEST(RefusalReason, RefusalsNameTheirStatus) {
     const std::string sorryPage =
@@ -33,24 +26,24 @@ TEST(RefusalReason, RefusalsNameTheirStatus) {
     const auto T = ServiceEndpoint::Translation;
     const auto S = ServiceEndpoint::Speech;
     const Case cases[] = {
-        {"403 with a page", Answer(403, "text/html; charset=UTF-8", "<html>Forbidden"), T,
+        {"403 with a page", Answered(403, "text/html; charset=UTF-8", "<html>Forbidden"), T,
          "(HTTP 403)"},
-        {"403 without a body", Answer(403, "", ""), T, "(HTTP 403)"},
-        {"429 sorry page", Answer(429, "text/html", sorryPage), T,
+        {"403 without a body", Answered(403, "", ""), T, "(HTTP 403)"},
+        {"429 sorry page", Answered(429, "text/html", sorryPage), T,
          "limits requests from this network (HTTP 429); try again later"},
-        {"429 for speech", Answer(429, "text/html", sorryPage), S, "(HTTP 429)"},
+        {"429 for speech", Answered(429, "text/html", sorryPage), S, "(HTTP 429)"},
         {"302 to /sorry/index",
-         Answer(302, "text/html", "", "https://www.google.com/sorry/index?continue=x"), T,
+         Answered(302, "text/html", "", "https://www.google.com/sorry/index?continue=x"), T,
          "(HTTP 302 to /sorry)"},
-        {"303 to a relative /sorry", Answer(303, "", "", "/sorry/index"), S,
+        {"303 to a relative /sorry", Answered(303, "", "", "/sorry/index"), S,
          "(HTTP 303 to /sorry)"},
-        {"200 declared HTML", Answer(200, "text/html", "[[[\"x\"]]]"), T,
+        {"200 declared HTML", Answered(200, "text/html", "[[[\"x\"]]]"), T,
          "web page instead of a translation (HTTP 200)"},
-        {"200 body starting with <", Answer(200, "application/json", " \n<!DOCTYPE html>"), T,
+        {"200 body starting with <", Answered(200, "application/json", " \n<!DOCTYPE html>"), T,
          "web page instead of a translation (HTTP 200)"},
-        {"speech 200 HTML", Answer(200, "text/html", "<html/>"), S,
+        {"speech 200 HTML", Answered(200, "text/html", "<html/>"), S,
          "web page instead of speech (HTTP 200)"},
-        {"speech 200 JSON", Answer(200, "application/json", "{\"error\":1}"), S,
+        {"speech 200 JSON", Answered(200, "application/json", "{\"error\":1}"), S,
          "something other than speech (HTTP 200, type \"application/json\")"},
     };
     for (const Case& c : cases) {
@@ -72,16 +65,16 @@ TEST(RefusalReason, OtherAnswersAreReadAsBefore) {
     const auto T = ServiceEndpoint::Translation;
     const auto S = ServiceEndpoint::Speech;
     const Case cases[] = {
-        {"200 JSON", Answer(200, "application/json", R"([[["Привет"]],,"en"])"), T},
-        {"200 object", Answer(200, "application/json", R"({"sentences":[]})"), T},
-        {"500 page", Answer(500, "text/html", "<html>Server Error"), T},
-        {"503 page", Answer(503, "text/html", "<html>busy"), S},
-        {"302 elsewhere", Answer(302, "", "", "https://host/consent?sorry=1"), T},
+        {"200 JSON", Answered(200, "application/json", R"([[["Привет"]],,"en"])"), T},
+        {"200 object", Answered(200, "application/json", R"({"sentences":[]})"), T},
+        {"500 page", Answered(500, "text/html", "<html>Server Error"), T},
+        {"503 page", Answered(503, "text/html", "<html>busy"), S},
+        {"302 elsewhere", Answered(302, "", "", "https://host/consent?sorry=1"), T},
         {"time-out", timeout, T},
-        {"speech audio/mpeg", Answer(200, "audio/mpeg", "MP3"), S},
-        {"speech with a parameter", Answer(200, "audio/mpeg; codecs=mp3", "x"), S},
-        {"speech ID3 untyped", Answer(200, "application/octet-stream", "ID3\x04rest"), S},
-        {"speech frame sync untyped", Answer(200, "", std::string("\0\0\xFF\xFB\x90", 5)), S},
+        {"speech audio/mpeg", Answered(200, "audio/mpeg", "MP3"), S},
+        {"speech with a parameter", Answered(200, "audio/mpeg; codecs=mp3", "x"), S},
+        {"speech ID3 untyped", Answered(200, "application/octet-stream", "ID3\x04rest"), S},
+        {"speech frame sync untyped", Answered(200, "", std::string("\0\0\xFF\xFB\x90", 5)), S},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RefusalReason(c.response, c.endpoint), "") << c.name;
