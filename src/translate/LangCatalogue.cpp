@@ -115,7 +115,9 @@ void BuildLangCatalogue(bool english) {
 }
 
 std::string NormLangCode(const std::string& code) {
-    if (code == "iw" || code == "ha") {
+    // "iw" is the old code of Hebrew. "ha" is Hausa, which the catalogue lacks: it finds
+    // nothing rather than passing Hausa text off as Hebrew.
+    if (code == "iw") {
         return "he";
     }
     if (code == "zh-TW") {

@@ -23,6 +23,7 @@ TEST_F(MainFormTest, EndTransTitlesTheSourceLanguage) {
         {2, "iw", "Translate from Hebrew"},
         {1, "zh-CN", "Перевод с Китайского (упрощенная китайская, Китай)"},
         {1, "xx", "Перевод с "},
+        {1, "ha", "Перевод с "},  // Hausa, which the catalogue lacks, is no longer Hebrew
         {1, "", "Перевод с Неизвестного"},
         {2, "", "Translate from Undefined"},
     };

@@ -122,7 +122,7 @@ TEST(LangCatalogue, Lookups) {
         {true, "en", "English", "English"},
         {false, "he", "Иврит", "Иврит"},
         {false, "iw", "Иврит", "Иврит"},
-        {false, "ha", "Иврит", "Иврит"},
+        {false, "ha", "abc", "abc"},  // Hausa is not Hebrew, and not in the catalogue
         {true, "iw", "Hebrew", "Hebrew"},
         {true, "zh-TW", "Chinese (Traditional, Taiwan)", "Chinese (Traditional, Taiwan)"},
         {false, "zh-TW", "Китайский (традиционная китайская, Тайвань)",
@@ -159,7 +159,7 @@ TEST(LangCatalogue, Lookups) {
 
 TEST(LangCatalogue, NormLangCode) {
     const std::pair<const char*, const char*> cases[] = {
-        {"iw", "he"},       {"ha", "he"}, {"zh-TW", "zh-Hant"}, {"zh-CN", "zh-Hans"},
+        {"iw", "he"},       {"ha", "ha"}, {"zh-TW", "zh-Hant"}, {"zh-CN", "zh-Hans"},
         {"zh-tw", "zh-tw"}, {"IW", "IW"}, {"en", "en"},         {"", ""},
     };
     for (const auto& [in, out] : cases) {
