@@ -11,7 +11,6 @@
 #include "i18n/Messages.h"
 #include "i18n/StringTables.h"
 #include "settings/uRegUtil.h"
-#include "translate/LangCatalogue.h"
 #include "ui/TrayIcon.h"
 #include "ui/TrayMenu.h"
 
@@ -52,10 +51,7 @@ void TOstrelMainForm::ApplySkin(int language) {
 
 void TOstrelMainForm::siLang_OstrelMainFormChangeLanguage() {
     UpdateStrings();
-    // The language lists: the catalogue in the new language and the two language values.
-    BuildLangCatalogue(InterfaceLanguage() == kLangEnglish);
-    LoadLanguageValues();
-    UpdateLanguageLabels();
+    BuildLanguagePickers();
     IconPopupMenu1->CheckLanguageItem(InterfaceLanguage());
 }
 
@@ -65,20 +61,6 @@ void TOstrelMainForm::LoadLanguageValues() {
         CurFromLang.clear();
     if (!RegReadString("toLng", CurToLang))
         CurToLang = "ru";
-}
-
-void TOstrelMainForm::UpdateLanguageLabels() {
-    std::string from;
-    if (CurFromLang.empty()) {
-        from = std::string(Message(Msg::Autodetect, InterfaceLanguage()));
-    } else {
-        LangDisplayName(CurFromLang, from);
-    }
-    std::string to;
-    LangDisplayName(CurToLang, to);
-    InLang->setText(QString::fromStdString(from));
-    OutLang->setText(QString::fromStdString(to));
-    FormResize();
 }
 
 void TOstrelMainForm::LoadHotKeyPair() {

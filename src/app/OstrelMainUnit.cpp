@@ -73,6 +73,7 @@ TOstrelMainForm::TOstrelMainForm(MainFormServices services)
     setAttribute(Qt::WA_StyledBackground, true);
     client_->setObjectName("client");
     BuildControls();
+    ConnectLanguageControls();
 
     connect(bsBusinessSkinForm1, &SkinFrame::ActivateCustomObject, this,
             [this](const QString& id, bool* visible) {
@@ -277,7 +278,7 @@ void TOstrelMainForm::ZozeShow() {
 }
 
 void TOstrelMainForm::ZozeHide() {
-    // The language pickers come with a later part of the window; nothing to hide yet.
+    HideLanguagePickers();
     // The opacity is read afresh each step: a show in between restores it.
     while (SkinOpacity() > 0) {
         SetSkinOpacity(std::max(0, SkinOpacity() - kFadeStep));

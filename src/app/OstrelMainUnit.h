@@ -38,6 +38,7 @@ class QMenu;
 namespace ostrel {
 
 class SkinFrame;
+class TPopUpForm;
 class LangDispatcher;
 class LangTable;
 class TTrayIcon;
@@ -178,6 +179,19 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     // A message of the program's table in the active interface language.
     QString MessageText(int msg) const;
 
+    // --- Language labels, pickers and the swap button (MainFormPickers.cpp).
+    // The catalogue and both pickers in the interface language, the stored pair selected.
+    void BuildLanguagePickers();
+    void SourceLanguageChosen(TPopUpForm* Sender, const std::string& LangId,
+                              const QString& caption);
+    void TargetLanguageChosen(TPopUpForm* Sender, const std::string& LangId,
+                              const QString& caption);
+    void InLangClick();
+    void OutLangClick();
+    void CangeLangClick();
+    QPointer<TPopUpForm> SourcePicker;
+    QPointer<TPopUpForm> TargetPicker;
+
     // --- TrayMenuHost.
     bool TranslationWindowVisible() const override { return isVisible(); }
     void ShowEmptyTranslationWindow() override;
@@ -240,7 +254,8 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void ShowEditMenu(MemoField* field, const QPoint& globalPos);
     void ApplySkin(int language);
     void LoadLanguageValues();
-    void UpdateLanguageLabels();
+    void ConnectLanguageControls();
+    void HideLanguagePickers();
     // Translation worker: creation steps 11 (worker) and 13 (its completion event).
     void CreateTranslationWorker();
     void AttachTranslationWorker();

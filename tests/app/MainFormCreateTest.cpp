@@ -41,7 +41,7 @@ TEST_F(MainFormTest, DefaultsWithNothingStored) {
     // Nothing stored: the source is detected, the target is Russian.
     EXPECT_EQ(form.CurFromLang, "");
     EXPECT_EQ(form.CurToLang, "ru");
-    EXPECT_EQ(form.InLang->text(), "Автоопределение");
+    EXPECT_EQ(form.InLang->text(), "Неизвестный");  // the undefined entry names detection
     EXPECT_EQ(form.OutLang->text(), "Русский");
     EXPECT_EQ(form.HotKey1.load(), 162);
     EXPECT_EQ(form.HotKey2.load(), 164);

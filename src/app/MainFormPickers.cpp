@@ -1,0 +1,173 @@
+#include "app/OstrelMainUnit.h"
+
+// The language labels, their pickers and the swap button: choosing a language stores it and,
+// in the pop-up, translates again at once.
+
+#include <QCursor>
+#include <QEvent>
+#include <QMouseEvent>
+
+#include <functional>
+#include <utility>
+
+#include "i18n/Language.h"
+#include "i18n/Messages.h"
+#include "settings/uRegUtil.h"
+#include "translate/LangCatalogue.h"
+#include "translate/LangPickerOrder.h"
+#include "ui/PopUpUnit.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kPickerColumns = 6;
+
+QString EntryName(int index) {
+    return QString::fromStdString(LangList[static_cast<std::size_t>(index)].lang);
+}
+
+// A label is clicked when the left button goes down and comes up on it. The press that
+// closes an open picker stays with the picker, so that label's release is no click.
+class LabelClicks : public QObject {
+  public:
+    LabelClicks(QObject* parent, std::function<void(QObject*)> clicked)
+        : QObject(parent), clicked_(std::move(clicked)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            pressed_ = mouse->button() == Qt::LeftButton ? watched : nullptr;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const auto* widget = static_cast<QWidget*>(watched);
+            const bool click = pressed_ == watched && mouse->button() == Qt::LeftButton &&
+                               widget->rect().contains(mouse->position().toPoint());
+            pressed_ = nullptr;
+            if (click)
+                clicked_(watched);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(QObject*)> clicked_;
+    QObject* pressed_ = nullptr;
+};
+
+}  // namespace
+
+void TOstrelMainForm::ConnectLanguageControls() {
+    auto* clicks = new LabelClicks(this, [this](QObject* label) {
+        if (label == InLang)
+            InLangClick();
+        else if (label == OutLang)
+            OutLangClick();
+    });
+    InLang->installEventFilter(clicks);
+    OutLang->installEventFilter(clicks);
+    connect(CangeLang, &QPushButton::clicked, this, [this] { CangeLangClick(); });
+}
+
+void TOstrelMainForm::BuildLanguagePickers() {
+    const bool english = InterfaceLanguage() == kLangEnglish;
+    BuildLangCatalogue(english);
+    delete SourcePicker;
+    delete TargetPicker;
+    const int rows = (LangCount + 6) / 7;
+    SourcePicker = new TPopUpForm(this, rows, kPickerColumns);
+    TargetPicker = new TPopUpForm(this, rows, kPickerColumns);
+    // The names also title the windows, which no taskbar shows; tests find them by it.
+    for (auto [picker, name] : {std::pair{SourcePicker.data(), "SourcePicker"},
+                                std::pair{TargetPicker.data(), "TargetPicker"}}) {
+        picker->setObjectName(name);
+        picker->setWindowTitle(name);
+    }
+    SourcePicker->OnGange = [this](TPopUpForm* sender, const std::string& code,
+                                   const QString& caption) {
+        SourceLanguageChosen(sender, code, caption);
+    };
+    TargetPicker->OnGange = [this](TPopUpForm* sender, const std::string& code,
+                                   const QString& caption) {
+        TargetLanguageChosen(sender, code, caption);
+    };
+    LoadLanguageValues();
+
+    SourcePicker->AddItem(MessageText(static_cast<int>(Msg::Autodetect)), 0, true, true);
+    for (int index : LangPickerOrder(english)) {
+        const TLangRec& entry = LangList[static_cast<std::size_t>(index)];
+        const QString name = QString::fromStdString(entry.lang);
+        SourcePicker->AddItem(name, index, entry.marked, entry.basic);
+        TargetPicker->AddItem(name, index, entry.marked, entry.basic);
+    }
+    const int from = PickerEntryFor(CurFromLang);
+    const int to = PickerEntryFor(CurToLang);
+    SourcePicker->SetCurrentSel(from);
+    TargetPicker->SetCurrentSel(to);
+    InLang->setText(EntryName(from));
+    OutLang->setText(EntryName(to));
+    FormResize();
+}
+
+void TOstrelMainForm::SourceLanguageChosen(TPopUpForm*, const std::string& LangId, const QString&) {
+    InLang->setText(EntryName(PickerEntryFor(LangId)));
+    CurFromLang = LangId;
+    RegWriteString("fromLng", LangId);
+    FormResize();
+    if (Connected.load() && !AdvancedMode())
+        StartTranslation();
+}
+
+void TOstrelMainForm::TargetLanguageChosen(TPopUpForm*, const std::string& LangId, const QString&) {
+    OutLang->setText(EntryName(PickerEntryFor(LangId)));
+    CurToLang = LangId;
+    RegWriteString("toLng", LangId);
+    FormResize();
+    if (Connected.load() && !AdvancedMode())
+        StartTranslation();
+}
+
+void TOstrelMainForm::InLangClick() {
+    if (SourcePicker == nullptr)
+        return;
+    const QPoint pointer = QCursor::pos();
+    if (SourcePicker->isVisible())
+        SourcePicker->hide();
+    else
+        SourcePicker->PopUp(pointer.x(), pointer.y());
+}
+
+void TOstrelMainForm::OutLangClick() {
+    if (TargetPicker == nullptr)
+        return;
+    const QPoint pointer = QCursor::pos();
+    TargetPicker->PopUp(pointer.x(), pointer.y());
+}
+
+void TOstrelMainForm::CangeLangClick() {
+    // Automatic detection has no language to become the target.
+    if (CurFromLang.empty() || SourcePicker == nullptr || TargetPicker == nullptr)
+        return;
+    std::swap(CurFromLang, CurToLang);
+    const int from = PickerEntryFor(CurFromLang);
+    const int to = PickerEntryFor(CurToLang);
+    InLang->setText(EntryName(from));
+    OutLang->setText(EntryName(to));
+    SourcePicker->SetCurrentSel(from);
+    RegWriteString("fromLng", CurFromLang);
+    TargetPicker->SetCurrentSel(to);
+    RegWriteString("toLng", CurToLang);
+    FormResize();
+    if (Connected.load() && !AdvancedMode())
+        StartTranslation();
+}
+
+void TOstrelMainForm::HideLanguagePickers() {
+    for (TPopUpForm* picker : {SourcePicker.data(), TargetPicker.data()}) {
+        if (picker != nullptr)
+            picker->hide();
+    }
+}
+
+}  // namespace ostrel
