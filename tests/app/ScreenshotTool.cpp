@@ -1,12 +1,14 @@
-// Takes the screenshots of the translation window, the menu with its submenus and the about
-// box in the test desktop: both skins, both layouts, a long translation grown to fit. The
-// translations come from the fake web service through the real worker.
+// Takes the screenshots of the translation window, the menu with its submenus, the about
+// box and the language pickers in the test desktop: both skins, both layouts, a long
+// translation grown to fit. The translations come from the fake web service through the
+// real worker.
 //
 //   tests/harness/x-session -- build/tests/app/ostrel_screenshots docs/screenshots
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QThread>
@@ -21,6 +23,7 @@
 #include "skin/SkinMessageBox.h"
 #include "skin/WindowFont.h"
 #include "support/FakeService.h"
+#include "ui/PopUpUnit.h"
 
 namespace {
 
@@ -167,6 +170,19 @@ int main(int argc, char** argv) {
             ok &= GrabArea(area.adjusted(-4, -4, 4, 4), out + "/submenus-" + tag + ".png");
         }
         form.PopupMenu()->hide();
+
+        // Both language pickers, opened from their labels in the small translator.
+        form.ShowEmptyTranslationWindow();
+        Settle(300);
+        for (ostrel::TPopUpForm* picker : {form.SourcePicker.data(), form.TargetPicker.data()}) {
+            QLabel* label = picker == form.SourcePicker ? form.InLang : form.OutLang;
+            const QPoint at = label->mapToGlobal(QPoint(10, label->height() / 2));
+            picker->PopUp(at.x(), at.y());
+            ok &= Grab(picker, out + "/picker-" +
+                                   (picker == form.SourcePicker ? "source-" : "target-") + tag +
+                                   ".png");
+            picker->hide();
+        }
         form.hide();
 
         // The about box, over the desktop.

@@ -1,0 +1,175 @@
+// The language pickers of the resident program as a user meets them in the test desktop:
+// a click on the source label opens the grid, a second click or Esc closes it, a click on a
+// language stores it, and the next translation asks the service for it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+
+#include <sys/stat.h>
+
+#include "settings/uRegUtil.h"
+#include "skin/SkinFrame.h"
+#include "support/FakeService.h"
+#include "support/QtWait.h"
+#include "translate/LangCatalogue.h"
+#include "translate/LangPickerOrder.h"
+#include "ui/MainLayout.h"
+
+namespace ostrel::test {
+namespace {
+
+QString Xdotool(const QStringList& args) {
+    QProcess xdotool;
+    xdotool.start("xdotool", args);
+    xdotool.waitForFinished(5000);
+    return xdotool.exitCode() == 0 ? QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed()
+                                   : QString();
+}
+
+// The geometry of the visible window of `pid` whose name matches `name`; empty when none.
+QRect VisibleWindow(qint64 pid, const QString& name) {
+    const QString found = Xdotool(
+        {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", name});
+    if (found.isEmpty())
+        return {};
+    QRect geometry;
+    const QString shell = Xdotool({"getwindowgeometry", "--shell", found.split('\n').first()});
+    for (const QString& line : shell.split('\n')) {
+        const QStringList pair = line.split('=');
+        if (pair.size() != 2)
+            continue;
+        const int value = pair[1].toInt();
+        if (pair[0] == "X")
+            geometry.moveLeft(value);
+        else if (pair[0] == "Y")
+            geometry.moveTop(value);
+        else if (pair[0] == "WIDTH")
+            geometry.setWidth(value);
+        else if (pair[0] == "HEIGHT")
+            geometry.setHeight(value);
+    }
+    return geometry;
+}
+
+void ClickAt(QPoint point) {
+    Xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+}
+
+class PickerX11Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        chmod(home_.Path().c_str(), 0700);
+        service_.Script("/translate_a/single",
+                        {{200, "application/json; charset=UTF-8",
+                          R"([[["Privet","Hello",null,null,1]],null,"ar"])"}});
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.File("config")));
+        env_.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_.Path()));
+        env_.insert("OSTREL_SERVICE_URL", QString::fromStdString(service_.BaseUrl()));
+        setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
+        ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
+    }
+    void TearDown() override {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.terminate();
+            if (!program_.waitForFinished(5000)) {
+                program_.kill();
+                program_.waitForFinished(5000);
+            }
+        }
+    }
+    // The program, and its translation window opened empty, as a translator to type into.
+    QRect OpenTranslator() {
+        program_.setProcessEnvironment(env_);
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.start(OSTREL_BINARY, {});
+        const QString socket = QString::fromStdString(home_.File("ostrel/TOstrelMainForm"));
+        if (!PumpEventsUntil([&] {
+                return QFile::exists(socket) || program_.state() == QProcess::NotRunning;
+            })) {
+            return {};
+        }
+        QProcess send;
+        send.setProcessEnvironment(env_);
+        send.start(OSTREL_BINARY, {"--translate-selection"});
+        send.waitForFinished(10000);
+        QRect window;
+        PumpEventsUntil([&] {
+            window = VisibleWindow(program_.processId(), "^Ostrel v\\.");
+            return !window.isEmpty() || program_.state() == QProcess::NotRunning;
+        });
+        return window;
+    }
+    QRect Picker() { return VisibleWindow(program_.processId(), "^SourcePicker$"); }
+
+    FakeService service_;
+    TempDir home_;
+    QProcessEnvironment env_;
+    QProcess program_;
+};
+
+TEST_F(PickerX11Test, ALanguageChosenInTheGridIsStoredAndTranslatedFrom) {
+    const QRect window = OpenTranslator();
+    ASSERT_FALSE(window.isEmpty()) << "the translation window did not open";
+    // The advanced layout of the smallest window, in client coordinates.
+    const QPoint client = window.topLeft() + QPoint(SkinFrame::kBorder,
+                                                    SkinFrame::kBorder + SkinFrame::kCaptionHeight);
+    const int half = HalfFieldHeight(kMinClientHeight);
+    const QPoint inLang = client + QPoint(4 + 10, half + 35 + 12);
+    const QPoint sourceField = client + QPoint(40, 30 + 20);
+    const QPoint translateButton = client + QPoint(kMinClientWidth - 155 + 40, half + 35 + 12);
+
+    ClickAt(inLang);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !Picker().isEmpty(); })) << "no picker opened";
+    ClickAt(inLang);
+    EXPECT_TRUE(PumpEventsUntil([&] { return Picker().isEmpty(); }))
+        << "a second click on the label closes the picker";
+    ClickAt(inLang);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !Picker().isEmpty(); }));
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(PumpEventsUntil([&] { return Picker().isEmpty(); })) << "Esc closes it";
+    EXPECT_FALSE(VisibleWindow(program_.processId(), "^Ostrel v\\.").isEmpty()) << "and only it";
+
+    ClickAt(inLang);
+    QRect picker;
+    ASSERT_TRUE(PumpEventsUntil([&] { return !(picker = Picker()).isEmpty(); }));
+    // The first column, row 4: "Autodetect" is row 0, so the fourth language of the order.
+    BuildLangCatalogue(true);
+    const int rows = (LangCount + 6) / 7;
+    const std::string chosen = LangList[static_cast<std::size_t>(LangPickerOrder(true)[3])].langcod;
+    const int pitch = (picker.height() - 2) / rows;
+    ClickAt(picker.topLeft() + QPoint(1 + 8, 1 + 4 * pitch + pitch / 2));
+    std::string stored;
+    EXPECT_TRUE(PumpEventsUntil([&] {
+        stored.clear();
+        RegReadString("fromLng", stored);
+        return stored == chosen;
+    })) << stored
+        << " stored, not " << chosen;
+    EXPECT_TRUE(PumpEventsUntil([&] { return Picker().isEmpty(); })) << "it closes after a choice";
+
+    // The translator does not translate by itself; the translate button sends the new pair.
+    ClickAt(sourceField);
+    Xdotool({"type", "--delay", "20", "Hello"});
+    ClickAt(translateButton);
+    std::vector<RecordedRequest> requests;
+    ASSERT_TRUE(PumpEventsUntil([&] {
+        requests = service_.Requests();
+        return !requests.empty();
+    })) << "no translation was asked for";
+    EXPECT_NE(requests.back().query.find("sl=" + chosen + "&"), std::string::npos)
+        << requests.back().query;
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
