@@ -110,19 +110,21 @@ void TOstrelMainForm::BuildLanguagePickers() {
     FormResize();
 }
 
-void TOstrelMainForm::SourceLanguageChosen(TPopUpForm*, const std::string& LangId, const QString&) {
-    InLang->setText(EntryName(PickerEntryFor(LangId)));
-    CurFromLang = LangId;
-    RegWriteString("fromLng", LangId);
-    FormResize();
-    if (Connected.load() && !AdvancedMode())
-        StartTranslation();
+void TOstrelMainForm::SourceLanguageChosen(TPopUpForm*, const std::string& LangId,
+                                           const QString&) {
+    ApplyChosenLanguage(InLang, CurFromLang, "fromLng", LangId);
 }
 
-void TOstrelMainForm::TargetLanguageChosen(TPopUpForm*, const std::string& LangId, const QString&) {
-    OutLang->setText(EntryName(PickerEntryFor(LangId)));
-    CurToLang = LangId;
-    RegWriteString("toLng", LangId);
+void TOstrelMainForm::TargetLanguageChosen(TPopUpForm*, const std::string& LangId,
+                                           const QString&) {
+    ApplyChosenLanguage(OutLang, CurToLang, "toLng", LangId);
+}
+
+void TOstrelMainForm::ApplyChosenLanguage(QLabel* label, std::string& current,
+                                          const char* settingName, const std::string& code) {
+    label->setText(EntryName(PickerEntryFor(code)));
+    current = code;
+    RegWriteString(settingName, code);
     FormResize();
     if (Connected.load() && !AdvancedMode())
         StartTranslation();

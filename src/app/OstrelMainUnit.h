@@ -255,6 +255,10 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void ApplySkin(int language);
     void LoadLanguageValues();
     void ConnectLanguageControls();
+    // A language chosen in a picker: its label, its variable, its setting, and in the pop-up
+    // a new translation.
+    void ApplyChosenLanguage(QLabel* label, std::string& current, const char* settingName,
+                             const std::string& code);
     void HideLanguagePickers();
     // Translation worker: creation steps 11 (worker) and 13 (its completion event).
     void CreateTranslationWorker();

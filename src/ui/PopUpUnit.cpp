@@ -80,6 +80,9 @@ TPopUpForm::TPopUpForm(QWidget* owner, int Raws, int Colums)
     closeTimer_.setSingleShot(true);
     closeTimer_.setInterval(kCloseDelayMs);
     connect(&closeTimer_, &QTimer::timeout, this, [this] { hide(); });
+    // However the owner hides (a fade, a new capture), a picker over it goes with it.
+    if (owner != nullptr)
+        owner->installEventFilter(this);
 }
 
 TPopUpForm::~TPopUpForm() {
@@ -196,6 +199,11 @@ void TPopUpForm::bsSkinLabelClick(QLabel* Sender) {
 }
 
 bool TPopUpForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent()) {
+        if (event->type() == QEvent::Hide)
+            hide();
+        return false;
+    }
     auto* item = qobject_cast<QLabel*>(watched);
     if (item == nullptr || item->parentWidget() != frame_->Client())
         return false;

@@ -333,6 +333,10 @@ TEST_F(MainFormTest, EscAndHidingTheWindowClosePickers) {
     form.OutLangClick();
     form.ZozeHide();
     EXPECT_FALSE(form.TargetPicker->isVisible());
+    form.ZozeShow();
+    form.InLangClick();
+    form.hide();  // as a new capture does
+    EXPECT_FALSE(form.SourcePicker->isVisible());
 }
 
 }  // namespace

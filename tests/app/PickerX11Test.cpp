@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
-
-#include <sys/stat.h>
 
 #include "settings/uRegUtil.h"
 #include "skin/SkinFrame.h"
 #include "support/FakeService.h"
 #include "support/QtWait.h"
+#include "support/ResidentProcess.h"
 #include "translate/LangCatalogue.h"
 #include "translate/LangPickerOrder.h"
 #include "ui/MainLayout.h"
@@ -62,37 +60,17 @@ void ClickAt(QPoint point) {
 class PickerX11Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        chmod(home_.Path().c_str(), 0700);
         service_.Script("/translate_a/single",
                         {{200, "application/json; charset=UTF-8",
                           R"([[["Privet","Hello",null,null,1]],null,"ar"])"}});
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.File("config")));
-        env_.insert("XDG_RUNTIME_DIR", QString::fromStdString(home_.Path()));
-        env_.insert("OSTREL_SERVICE_URL", QString::fromStdString(service_.BaseUrl()));
-        setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
+        env_ = PrivateResidentEnvironment(home_, service_.BaseUrl());
         ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
     }
-    void TearDown() override {
-        if (program_.state() != QProcess::NotRunning) {
-            program_.terminate();
-            if (!program_.waitForFinished(5000)) {
-                program_.kill();
-                program_.waitForFinished(5000);
-            }
-        }
-    }
+    void TearDown() override { EndProcess(program_); }
     // The program, and its translation window opened empty, as a translator to type into.
     QRect OpenTranslator() {
-        program_.setProcessEnvironment(env_);
-        program_.setProcessChannelMode(QProcess::ForwardedChannels);
-        program_.start(OSTREL_BINARY, {});
-        const QString socket = QString::fromStdString(home_.File("ostrel/TOstrelMainForm"));
-        if (!PumpEventsUntil([&] {
-                return QFile::exists(socket) || program_.state() == QProcess::NotRunning;
-            })) {
+        if (!StartResident(program_, env_, home_, OSTREL_BINARY))
             return {};
-        }
         QProcess send;
         send.setProcessEnvironment(env_);
         send.start(OSTREL_BINARY, {"--translate-selection"});
