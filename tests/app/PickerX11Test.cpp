@@ -18,6 +18,11 @@
 #include "ui/MainLayout.h"
 
 namespace ostrel::test {
+
+// PointerGrab.cpp: waits until some client holds the pointer and keyboard grabs (or none
+// holds either).
+bool WaitForPointerGrab(bool grabbed, int deadlineMs);
+
 namespace {
 
 QString Xdotool(const QStringList& args) {
@@ -83,6 +88,18 @@ class PickerX11Test : public ::testing::Test {
         return window;
     }
     QRect Picker() { return VisibleWindow(program_.processId(), "^SourcePicker$"); }
+    // An open picker holds the pointer and keyboard grab. Input that X delivers in the
+    // milliseconds between the window's mapping and the grab, or between the unmapping and
+    // the release, misses it - a race no hand is fast enough for. A picker is open when it
+    // holds the grab, gone when the grab is gone too.
+    bool PickerOpen() {
+        return PumpEventsUntil([&] { return !Picker().isEmpty(); }) &&
+               WaitForPointerGrab(true, 5000);
+    }
+    bool PickerGone() {
+        return PumpEventsUntil([&] { return Picker().isEmpty(); }) &&
+               WaitForPointerGrab(false, 5000);
+    }
 
     FakeService service_;
     TempDir home_;
@@ -102,19 +119,13 @@ TEST_F(PickerX11Test, ALanguageChosenInTheGridIsStoredAndTranslatedFrom) {
     const QPoint translateButton = client + QPoint(kMinClientWidth - 155 + 40, half + 35 + 12);
 
     ClickAt(inLang);
-    ASSERT_TRUE(PumpEventsUntil([&] { return !Picker().isEmpty(); })) << "no picker opened";
+    ASSERT_TRUE(PickerOpen()) << "no picker opened";
     ClickAt(inLang);
-    EXPECT_TRUE(PumpEventsUntil([&] { return Picker().isEmpty(); }))
-        << "a second click on the label closes the picker";
-    ClickAt(inLang);
-    ASSERT_TRUE(PumpEventsUntil([&] { return !Picker().isEmpty(); }));
-    Xdotool({"key", "Escape"});
-    EXPECT_TRUE(PumpEventsUntil([&] { return Picker().isEmpty(); })) << "Esc closes it";
-    EXPECT_FALSE(VisibleWindow(program_.processId(), "^Ostrel v\\.").isEmpty()) << "and only it";
-
+    EXPECT_TRUE(PickerGone()) << "a second click on the label closes the picker";
     ClickAt(inLang);
     QRect picker;
-    ASSERT_TRUE(PumpEventsUntil([&] { return !(picker = Picker()).isEmpty(); }));
+    ASSERT_TRUE(PickerOpen());
+    picker = Picker();
     // The first column, row 4: "Autodetect" is row 0, so the fourth language of the order.
     BuildLangCatalogue(true);
     const int rows = (LangCount + 6) / 7;
@@ -128,7 +139,7 @@ TEST_F(PickerX11Test, ALanguageChosenInTheGridIsStoredAndTranslatedFrom) {
         return stored == chosen;
     })) << stored
         << " stored, not " << chosen;
-    EXPECT_TRUE(PumpEventsUntil([&] { return Picker().isEmpty(); })) << "it closes after a choice";
+    EXPECT_TRUE(PickerGone()) << "it closes after a choice";
 
     // The translator does not translate by itself; the translate button sends the new pair.
     ClickAt(sourceField);
@@ -141,6 +152,14 @@ TEST_F(PickerX11Test, ALanguageChosenInTheGridIsStoredAndTranslatedFrom) {
     })) << "no translation was asked for";
     EXPECT_NE(requests.back().query.find("sl=" + chosen + "&"), std::string::npos)
         << requests.back().query;
+
+    ClickAt(inLang);
+    ASSERT_TRUE(PickerOpen());
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(PickerGone()) << "Esc closes it";
+    // The window is titled after the translation's source language by now.
+    EXPECT_FALSE(VisibleWindow(program_.processId(), "^Translate from ").isEmpty())
+        << "and only it";
 }
 
 }  // namespace
