@@ -41,7 +41,7 @@ void BM_ChordReleaseToPopUp(benchmark::State& state) {
         state.SkipWithError("the main window could not be created");
         return;
     }
-    form.LoadHotKeyPair();
+    form.CreateSettingForm();
     ostrel::test::PumpEventsUntil([&] { return form.Connected.load(); });
 
     const int editorPid =

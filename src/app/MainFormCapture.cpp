@@ -19,6 +19,7 @@
 #include "platform/linux/X11Clipboard.h"
 #include "platform/linux/X11ForegroundWindow.h"
 #include "platform/linux/X11KeyState.h"
+#include "platform/linux/X11KeyWatch.h"
 #include "platform/linux/X11KeySynth.h"
 #include "platform/linux/X11MouseHook.h"
 #include "platform/linux/X11PrimarySelection.h"
@@ -130,9 +131,9 @@ void TOstrelMainForm::CaptureStartHotKeyWatcher() {
     if (capture_->Wayland()) {
         return;  // other applications' keys can't be watched there: a desktop shortcut starts it
     }
-    std::unique_ptr<KeyState> keys;
+    std::unique_ptr<KeyWatch> keys;
     try {
-        keys = std::make_unique<X11KeyState>();
+        keys = std::make_unique<X11KeyWatch>();
     } catch (const std::exception& error) {
         std::cerr << "ostrel: the hotkey can't be watched: " << error.what() << "\n";
         return;
@@ -211,6 +212,8 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
                 capture_->services.clipboard->Own(*own);
             }
         }
+        // The capture's own Ctrl+C must not count as a chord, whatever the pair.
+        const capture::HotKeyWatcher::CaptureScope scope(capture_->watcher.get());
         text = selection->GetSelectedText(ClearBufChecked());
         if (!selection->SkippedFormats().empty()) {
             // Not silent: the user's clipboard lost these (over 32 MB, or never delivered).

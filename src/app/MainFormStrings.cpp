@@ -63,14 +63,6 @@ void TOstrelMainForm::LoadLanguageValues() {
         CurToLang = "ru";
 }
 
-void TOstrelMainForm::LoadHotKeyPair() {
-    std::int32_t key1 = 162;  // Left Ctrl
-    std::int32_t key2 = 164;  // Left Alt
-    RegReadInteger("Key1", key1);
-    RegReadInteger("Key2", key2);
-    HotKey1.store(static_cast<std::uint8_t>(key1 & 0xFF));
-    HotKey2.store(static_cast<std::uint8_t>(key2 & 0xFF));
-    UpdateStrings();
 }
 
 void TOstrelMainForm::UpdateStrings() {

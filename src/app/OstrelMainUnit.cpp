@@ -29,6 +29,7 @@
 #include "ui/ConnectionWatch.h"
 #include "ui/IconThread.h"
 #include "ui/MainLayout.h"
+#include "ui/SettingUnit.h"
 #include "ui/TrayIcon.h"
 
 namespace ostrel {

@@ -21,11 +21,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/HttpClient.h"
+#include "platform/KeyState.h"
 #include "platform/ServiceConfig.h"
 #include "platform/WindowMessage.h"
 #include "platform/qt/QtMainThreadInvoker.h"
@@ -44,6 +46,7 @@ class LangTable;
 class TTrayIcon;
 class TIconPopupMenu;
 class TIconThread;
+class TSettingForm;
 class ConnectionWatchThread;
 class MainFormSkin;
 struct TranslationParts;
@@ -69,6 +72,8 @@ struct MainFormServices {
     // Threads that watch the desktop and the network (hotkey, focus, connectivity, tray
     // animation) and the mouse hook; widget tests leave them off.
     bool startWatchers = true;
+    // The keyboard the hotkey settings window reads; empty: the X server's.
+    std::function<std::unique_ptr<KeyState>()> settingKeys;
 };
 
 inline constexpr int kShownOpacity = 250;
@@ -97,9 +102,11 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     std::string CurToLang = "en";
     std::string DetectedLang;
 
-    // Process start, step 6: what the hidden hotkey settings window's creation does, the
-    // hotkey pair ("Key1", "Key2", low 8 bits) loaded and the interface strings refreshed.
-    void LoadHotKeyPair();
+    // Process start, step 6 (MainFormSetting.cpp): the hidden hotkey settings window, which
+    // loads the hotkey pair ("Key1", "Key2") and refreshes the interface strings.
+    void CreateSettingForm();
+    // Written by the settings window on the main thread, read by the hotkey watcher.
+    std::atomic<bool> SettingFormShown{false};
 
     // --- Messages.
     // Queues a message to this window from any thread.
@@ -166,8 +173,8 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     // The balloon of the tray icon; kind 1 information, 3 error.
     void ShowTrayBalloon(const QString& title, const QString& text, std::uint8_t kind, int seconds);
     bool ClearBufChecked() const;
-    // The hotkey settings window is visible (it doesn't exist yet: never).
-    bool SettingFormVisible() const { return false; }
+    // The hotkey settings window is visible; safe from any thread.
+    bool SettingFormVisible() const { return SettingFormShown.load(); }
 
     // --- Interface languages.
     int InterfaceLanguage() const;
@@ -205,6 +212,7 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void UpdateClick() override;  // MainFormUpdate.cpp: a manual update check
     // Process start (before the single-instance test): the automatic update check.
     static void UpdateProgramStart(int argc, char** argv);
+    void SettingClick() override;  // MainFormSetting.cpp
 
     QString AlreadyRunningText() const { return alreadyRunningText_; }
     QString WindowTitleText() const { return windowTitle_; }
@@ -237,6 +245,7 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     std::unique_ptr<TIconPopupMenu> IconPopupMenu1;
     std::unique_ptr<TIconThread> IconThread;
     std::unique_ptr<ConnectionWatchThread> ConnectionWatch;
+    std::unique_ptr<TSettingForm> SettingForm;  // from CreateSettingForm on
 
   signals:
     // For observers (tests, the screenshot tool): every balloon and opacity change.

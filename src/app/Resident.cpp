@@ -148,7 +148,7 @@ int RunResident(int argc, char** argv) {
     });
 
     // 6.
-    form->LoadHotKeyPair();
+    form->CreateSettingForm();
     QuitOnExitSignals(form);
 
     // 7-8.

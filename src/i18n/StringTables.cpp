@@ -69,7 +69,15 @@ constexpr TableRow kSettingForm[] = {
     {"bsSkinButton2", P::Caption, "По умолчанию", "By defaults"},
 };
 
-constexpr StringRow kSettingFormStrings[] = {OSTREL_MESSAGE_BOX_STRINGS};
+constexpr StringRow kSettingFormStrings[] = {
+    // Shown in place of the pair when OK finds fewer than two keys; followed by the pair kept.
+    {"strPairIncomplete", "Нужны две клавиши, оставлено: ", "Two keys needed, kept: "},
+    // A balloon at start-up; followed by " " and the default pair.
+    {"strStoredPairUnusable",
+     "Сохранённая комбинация клавиш не работает на этой клавиатуре. Для перевода нажмите",
+     "The stored hotkey can't work on this keyboard. For translation press"},
+    OSTREL_MESSAGE_BOX_STRINGS,
+};
 
 #undef OSTREL_MESSAGE_BOX_STRINGS
 

@@ -81,15 +81,19 @@ TEST_F(MainFormTest, StoredClearBufIsChecked) {
     EXPECT_TRUE(form.ClearBufChecked());
 }
 
-TEST_F(MainFormTest, HotKeysKeepTheirLowEightBits) {
+TEST_F(MainFormTest, HotKeysBeyondEightBitsFallBackToTheDefaultPair) {
     ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
     ASSERT_TRUE(RegWriteInteger("Key1", 0x1A2));
     ASSERT_TRUE(RegWriteInteger("Key2", 0x2A5));
     TOstrelMainForm& form = Created();
-    EXPECT_EQ(form.HotKey1.load(), 0xA2);
-    EXPECT_EQ(form.HotKey2.load(), 0xA5);
-    EXPECT_TRUE(form.AlreadyRunningText().endsWith("Left Ctrl + Right Alt"))
+    // Their low 8 bits would be Left Ctrl + Right Alt: not what the user stored.
+    EXPECT_EQ(form.HotKey1.load(), 162);
+    EXPECT_EQ(form.HotKey2.load(), 164);
+    EXPECT_TRUE(form.AlreadyRunningText().endsWith("Left Ctrl + Left Alt"))
         << form.AlreadyRunningText().toStdString();
+    ASSERT_EQ(balloons_.size(), 1u);
+    EXPECT_EQ(balloons_[0].text, "The stored hotkey can't work on this keyboard. For translation "
+                                 "press Left Ctrl + Left Alt");
 }
 
 TEST_F(MainFormTest, HotKeysAreZeroUntilTheSettingsWindowStep) {

@@ -39,6 +39,7 @@ class MainFormTest : public ::testing::Test {
             // Its own request shapes: what answers one window is not remembered for the next.
             services.translationProfiles =
                 std::make_shared<ProfileRoster>(BuiltInProfiles(ServiceEndpoint::Translation));
+            services.settingKeys = settingKeys_;
             form_ = std::make_unique<TOstrelMainForm>(services);
             QObject::connect(
                 form_.get(), &TOstrelMainForm::BalloonShown,
@@ -51,11 +52,13 @@ class MainFormTest : public ::testing::Test {
     TOstrelMainForm& Created(const std::string& serviceUrl = "http://127.0.0.1:9") {
         TOstrelMainForm& form = Form(serviceUrl);
         EXPECT_TRUE(form.FormCreate());
-        form.LoadHotKeyPair();
+        form.CreateSettingForm();
         return form;
     }
 
     TempDir config_;
+    // The keyboard of the hotkey settings window; empty: the X server's, if any.
+    std::function<std::unique_ptr<KeyState>()> settingKeys_;
     std::unique_ptr<TOstrelMainForm> form_;
     std::vector<Balloon> balloons_;
 };

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         TOstrelMainForm form(services);
         if (!form.FormCreate())
             return 1;
-        form.LoadHotKeyPair();
+        form.CreateSettingForm();
         form.Connected = true;
 
         // The small translator, after a translation typed in.

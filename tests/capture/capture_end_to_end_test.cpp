@@ -53,7 +53,7 @@ TEST(CaptureEndToEnd, ChordOverASelectionShowsTheTranslationAndKeepsTheClipboard
     services.service.baseUrl = service.BaseUrl();
     TOstrelMainForm form(services);
     ASSERT_TRUE(form.FormCreate());
-    form.LoadHotKeyPair();
+    form.CreateSettingForm();
     ASSERT_TRUE(test::PumpEventsUntil([&] { return form.Connected.load(); }));
 
     const std::string log = home.Path() + "/editor.log";

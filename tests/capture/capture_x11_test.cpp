@@ -15,6 +15,7 @@
 #include "platform/linux/X11Clipboard.h"
 #include "platform/linux/X11ForegroundWindow.h"
 #include "platform/linux/X11KeyState.h"
+#include "platform/linux/X11KeyWatch.h"
 #include "platform/linux/X11KeySynth.h"
 #include "platform/x11_test_desk.h"
 #include "support/FakeService.h"
@@ -214,40 +215,36 @@ TEST_F(CaptureX11Test, UnlistedTerminalsKeepTheirProgramRunning) {
     }
 }
 
-TEST_F(CaptureX11Test, ChordPressedWithXdotoolPostsOnceAndNotWhileBusy) {
+TEST_F(CaptureX11Test, ChordPressedWithXdotoolPostsOnceAndNotWhileBusyOrSpoiled) {
     std::atomic<int> posts{0};
-    std::atomic<int> polls{0};
     std::atomic<bool> busy{false};
+    std::atomic<int> releases{0};  // the watcher asks for busy at each release of a chord
     HotKeyWatcherHooks hooks;
     hooks.hotKey1 = [] { return std::uint8_t{162}; };
-    hooks.hotKey2 = [&] {
-        ++polls;
-        return std::uint8_t{164};
+    hooks.hotKey2 = [] { return std::uint8_t{164}; };
+    hooks.transBusy = [&] {
+        ++releases;
+        return busy.load();
     };
-    hooks.transBusy = [&] { return busy.load(); };
     hooks.settingsVisible = [] { return false; };
     hooks.postTranslate = [&] { ++posts; };
-    HotKeyWatcher watcher(std::make_unique<X11KeyState>(), hooks);
-    auto waitPolls = [&](int count) {
-        const int target = polls.load() + count;
-        ASSERT_TRUE(WaitUntil([&] { return polls.load() >= target; }));
-    };
+    HotKeyWatcher watcher(std::make_unique<X11KeyWatch>(), hooks);
+    const std::string chord = "xdotool keydown Control_L keydown Alt_L sleep 0.3 ";
 
-    RunCommand("xdotool keydown Control_L keydown Alt_L");
-    waitPolls(3);
-    RunCommand("xdotool keyup Alt_L keyup Control_L");
+    RunCommand(chord + "keyup Alt_L keyup Control_L");
     ASSERT_TRUE(WaitUntil([&] { return posts.load() == 1; }));
-    waitPolls(3);
-    EXPECT_EQ(posts.load(), 1);
 
+    // Someone else's shortcuts: a key tapped while the chord is held.
+    RunCommand(chord + "key t sleep 0.2 keyup Alt_L keyup Control_L");
+    RunCommand(chord + "key Right sleep 0.2 keyup Alt_L keyup Control_L");
     busy = true;
-    RunCommand("xdotool keydown Control_L keydown Alt_L");
-    waitPolls(3);
-    RunCommand("xdotool keyup Alt_L keyup Control_L");
-    waitPolls(3);
+    const int before = releases.load();
+    RunCommand(chord + "keyup Alt_L keyup Control_L");
+    ASSERT_TRUE(WaitUntil([&] { return releases.load() > before; }));
     busy = false;
-    waitPolls(3);
-    EXPECT_EQ(posts.load(), 1);
+    RunCommand(chord + "keyup Alt_L keyup Control_L");
+    ASSERT_TRUE(WaitUntil([&] { return posts.load() >= 2; }));
+    EXPECT_EQ(posts.load(), 2);
 }
 
 }  // namespace

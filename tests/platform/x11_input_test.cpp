@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -52,6 +53,12 @@ TEST_F(X11InputTest, KeysHeldAreSeenUnderTheirVirtualKeyCodes) {
         {"semicolon", {0xBA}, {0xDE}},
         {"bracketleft", {0xDB}, {}},
         {"Escape", {0x1B}, {}},
+        {"Cancel", {0x03}, {}},
+        {"XF86AudioMedia", {0xB5}, {0xB6}},
+        {"XF86MyComputer", {0xB6}, {0xB7}},
+        {"XF86Calculator", {0xB7}, {0xB5}},
+        // "!" is a shifted 1 here: not the key OEM_8 names.
+        {"1", {'1'}, {0xDF}},
     };
     X11KeyState keys;
     for (const Case& c : cases) {
@@ -98,6 +105,40 @@ TEST_F(X11InputTest, LayoutsWithoutAKeyFallBackToItsPlace) {
         ASSERT_TRUE(synth.KeyEvent('C', true));
         EXPECT_FALSE(testing::KeycodeDown(54));
     }
+}
+
+TEST_F(X11InputTest, OneReadingOfAllKeysNamesEachKeyOnce) {
+    X11KeyState keys;
+    testing::FakeKey("Control_L", true);
+    testing::FakeKey("KP_Left", true);  // numeric-pad 4 with Num Lock off
+    const std::bitset<256> down = keys.DownKeys();
+    testing::FakeKey("KP_Left", false);
+    testing::FakeKey("Control_L", false);
+    std::vector<int> codes;
+    for (int vk = 0; vk < 256; ++vk) {
+        if (down[vk]) {
+            codes.push_back(vk);
+        }
+    }
+    // CONTROL beside Left Ctrl; LEFT, but not NUMPAD4 as a second key of its own.
+    EXPECT_EQ(codes, (std::vector<int>{0x11, 0x25, 0xA2}));
+    EXPECT_TRUE(keys.HasKey(0xA2));
+    EXPECT_TRUE(keys.HasKey(0x01));
+    EXPECT_FALSE(keys.HasKey(0xFF));
+    EXPECT_FALSE(keys.HasKey(0xDF)) << "a US keyboard has no OEM_8";
+}
+
+TEST_F(X11InputTest, TheFrenchExclamationKeyIsOem8) {
+    struct Restore {
+        ~Restore() { RunCommand("setxkbmap us"); }
+    } restore;
+    ASSERT_EQ(RunCommand("setxkbmap fr").status, 0);
+    X11KeyState keys;
+    EXPECT_TRUE(keys.HasKey(0xDF));
+    testing::FakeKey("exclam", true);
+    EXPECT_TRUE(keys.IsDown(0xDF));
+    testing::FakeKey("exclam", false);
+    EXPECT_FALSE(keys.IsDown(0xDF));
 }
 
 TEST_F(X11InputTest, MouseButtonsAreReadFromThePointer) {

@@ -12,6 +12,16 @@ bool FakeKeyState::IsDown(std::uint8_t virtualKey) {
     return virtualKey != 0 && down_.count(virtualKey) != 0;
 }
 
+bool FakeKeyState::HasKey(std::uint8_t virtualKey) {
+    std::lock_guard lock(lock_);
+    return virtualKey != 0 && missing_.count(virtualKey) == 0;
+}
+
+void FakeKeyState::SetMissing(std::set<std::uint8_t> codes) {
+    std::lock_guard lock(lock_);
+    missing_ = std::move(codes);
+}
+
 void FakeKeyState::Set(std::uint8_t virtualKey, bool down) {
     std::lock_guard lock(lock_);
     if (down) {

@@ -22,13 +22,17 @@ namespace ostrel {
 class FakeKeyState final : public KeyState {
   public:
     bool IsDown(std::uint8_t virtualKey) override;
+    bool HasKey(std::uint8_t virtualKey) override;
     void Set(std::uint8_t virtualKey, bool down);
+    // Codes this keyboard has no key for.
+    void SetMissing(std::set<std::uint8_t> codes);
     // Called at every query, before it is answered (lets a test release keys over time).
     std::function<void()> onQuery;
 
   private:
     std::mutex lock_;
     std::set<std::uint8_t> down_;
+    std::set<std::uint8_t> missing_;
 };
 
 struct FakeKeyEvent {

@@ -87,3 +87,47 @@ bool X11KeyState::IsDown(std::uint8_t virtualKey) {
 }
 
 }  // namespace ostrel
+
+namespace ostrel {
+
+bool X11KeyState::HasKey(std::uint8_t virtualKey) {
+    if (virtualKey == 0) {
+        return false;
+    }
+    return x11::MeaningOfVirtualKey(virtualKey).mouseButton != 0 ||
+           !keymap_.KeycodesOf(virtualKey).empty();
+}
+
+std::bitset<256> X11KeyState::DownKeys() {
+    std::bitset<256> down;
+    std::vector<std::vector<int>> codesOf(256);
+    for (int vk = 1; vk < 256; ++vk) {
+        codesOf[vk] = keymap_.KeycodesOf(static_cast<std::uint8_t>(vk));
+    }
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    std::bitset<256> claimed;
+    for (int vk = 1; vk < 256; ++vk) {
+        const int button = x11::MeaningOfVirtualKey(static_cast<std::uint8_t>(vk)).mouseButton;
+        if (button != 0) {
+            down[vk] = ButtonDown(button);
+            continue;
+        }
+        // The codes without side (Shift, Ctrl, Alt) name keys that have a sided code too.
+        const bool generic = vk >= 0x10 && vk <= 0x12;
+        for (int code : codesOf[vk]) {
+            if (code <= 0 || code >= 256 || (keys[code / 8] & (1 << (code % 8))) == 0) {
+                continue;
+            }
+            if (generic) {
+                down[vk] = true;
+            } else if (!claimed[code]) {
+                claimed[code] = true;
+                down[vk] = true;
+            }
+        }
+    }
+    return down;
+}
+
+}  // namespace ostrel

@@ -19,6 +19,8 @@ class X11KeyState final : public KeyState {
     X11KeyState& operator=(const X11KeyState&) = delete;
 
     bool IsDown(std::uint8_t virtualKey) override;
+    std::bitset<256> DownKeys() override;
+    bool HasKey(std::uint8_t virtualKey) override;
 
   private:
     bool ButtonDown(int button);

@@ -1,6 +1,7 @@
 #include "platform/linux/X11KeyTable.h"
 
 #include <X11/XF86keysym.h>
+#define XK_3270  // the keys of 3270 terminals: ATTN, CRSEL, EXSEL, EREOF, PLAY, PA1
 #include <X11/keysym.h>
 
 namespace ostrel::x11 {
@@ -10,6 +11,7 @@ struct Row {
     std::uint8_t vk;
     std::vector<unsigned long> keysyms;
     int fallbackKeycode = 0;
+    bool plainOnly = false;
 };
 
 // Keys whose virtual-key code is not a letter, digit, function or numeric-pad key. The OEM
@@ -17,6 +19,7 @@ struct Row {
 // that character, the key at the same place (evdev keycodes).
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
+        {0x03, {XK_Cancel, XK_Break}},
         {0x08, {XK_BackSpace}},
         {0x09, {XK_Tab, XK_ISO_Left_Tab}},
         {0x0C, {XK_Clear, XK_KP_Begin}},
@@ -26,7 +29,16 @@ const std::vector<Row>& Rows() {
         {0x12, {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R, XK_ISO_Level3_Shift}},
         {0x13, {XK_Pause}},
         {0x14, {XK_Caps_Lock}},
+        {0x15, {XK_Kana_Lock, XK_Kana_Shift, XK_Hiragana_Katakana}},
+        {0x16, {XK_Hangul}},
+        {0x17, {XK_Hangul_Jeonja}},
+        {0x18, {XK_Hangul_End}},
+        {0x19, {XK_Hangul_Hanja}},
+        {0x1A, {XK_Kanji}},
         {0x1B, {XK_Escape}},
+        {0x1C, {XK_Henkan}},
+        {0x1D, {XK_Muhenkan}},
+        {0x1F, {XK_Mode_switch}},
         {0x20, {XK_space}},
         {0x21, {XK_Prior, XK_KP_Prior}},
         {0x22, {XK_Next, XK_KP_Next}},
@@ -37,7 +49,7 @@ const std::vector<Row>& Rows() {
         {0x27, {XK_Right, XK_KP_Right}},
         {0x28, {XK_Down, XK_KP_Down}},
         {0x29, {XK_Select}},
-        {0x2A, {XK_Print}},
+        // PRINT (0x2A) has no key of its own: X's Print is the Print Screen key, SNAPSHOT.
         {0x2B, {XK_Execute}},
         {0x2C, {XK_Print, XK_Sys_Req}},
         {0x2D, {XK_Insert, XK_KP_Insert}},
@@ -77,6 +89,9 @@ const std::vector<Row>& Rows() {
         {0xB2, {XF86XK_AudioStop}},
         {0xB3, {XF86XK_AudioPlay}},
         {0xB4, {XF86XK_Mail}},
+        {0xB5, {XF86XK_AudioMedia}},
+        {0xB6, {XF86XK_MyComputer, XF86XK_Explorer, XF86XK_Launch0}},
+        {0xB7, {XF86XK_Calculator, XF86XK_Launch1}},
         {0xBA, {XK_semicolon}, 47},
         {0xBB, {XK_equal, XK_plus}, 21},
         {0xBC, {XK_comma}, 59},
@@ -88,7 +103,17 @@ const std::vector<Row>& Rows() {
         {0xDC, {XK_backslash}, 51},
         {0xDD, {XK_bracketright}, 35},
         {0xDE, {XK_apostrophe}, 48},
+        // The French layout's "! §" key, where a US keyboard has the slash; elsewhere "!"
+        // is a shifted digit, which must not read as this key.
+        {0xDF, {XK_exclam}, 0, true},
         {0xE2, {XK_less}, 94},
+        {0xF6, {XK_3270_Attn}},
+        {0xF7, {XK_3270_CursorSelect}},
+        {0xF8, {XK_3270_ExSelect}},
+        {0xF9, {XK_3270_EraseEOF}},
+        {0xFA, {XK_3270_Play}},
+        {0xFB, {XF86XK_ZoomIn}},
+        {0xFD, {XK_3270_PA1}},
     };
     return rows;
 }
@@ -138,6 +163,7 @@ KeyMeaning MeaningOfVirtualKey(std::uint8_t vk) {
             if (row.vk == vk) {
                 meaning.keysyms = row.keysyms;
                 meaning.fallbackKeycode = row.fallbackKeycode;
+                meaning.plainOnly = row.plainOnly;
                 break;
             }
         }

@@ -10,6 +10,7 @@ struct KeyMeaning {
     std::vector<unsigned long> keysyms;  // any of these, first preferred for synthesising
     int fallbackKeycode = 0;             // a physical key when no keysym is on the layout
     int mouseButton = 0;                 // an X pointer button instead of a key
+    bool plainOnly = false;              // only keys that type a keysym without Shift count
 };
 
 KeyMeaning MeaningOfVirtualKey(std::uint8_t virtualKey);

@@ -17,6 +17,7 @@ void Keymap::RefreshIfOld() {
     }
     readAt_ = now;
     keycodes_.clear();
+    plainKeycodes_.clear();
     int minCode = 0;
     int maxCode = 0;
     XDisplayKeycodes(display_, &minCode, &maxCode);
@@ -32,6 +33,10 @@ void Keymap::RefreshIfOld() {
             const KeySym sym = map[(code - minCode) * perCode + level];
             if (sym != NoSymbol) {
                 keycodes_.emplace(sym, code);
+                // Columns 0 and 2 are the unshifted keysyms of the first two groups.
+                if (level == 0 || level == 2) {
+                    plainKeycodes_.emplace(sym, code);
+                }
             }
         }
     }
@@ -45,8 +50,9 @@ std::vector<int> Keymap::KeycodesOf(std::uint8_t virtualKey) {
         return codes;
     }
     RefreshIfOld();
+    const auto& keycodes = meaning.plainOnly ? plainKeycodes_ : keycodes_;
     for (unsigned long sym : meaning.keysyms) {
-        auto [first, last] = keycodes_.equal_range(sym);
+        auto [first, last] = keycodes.equal_range(sym);
         for (auto it = first; it != last; ++it) {
             if (std::find(codes.begin(), codes.end(), it->second) == codes.end()) {
                 codes.push_back(it->second);
