@@ -17,8 +17,8 @@ void TOstrelMainForm::CreateSettingForm() {
     links.dispatcher = siLangDispatcher1.get();
     links.updateStrings = [this] { UpdateStrings(); };
     links.notice = [this](const QString& text) {
-        ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)), text,
-                        kBalloonInformation, 15);
+        ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)), text, kBalloonInformation,
+                        15);
     };
     links.keys = services_.settingKeys;
     SettingForm = std::make_unique<TSettingForm>(std::move(links));

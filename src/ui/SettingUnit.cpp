@@ -31,8 +31,8 @@ struct Placement {
     int left, top, width, height;
 };
 constexpr Placement kLayout[] = {
-    {"bsSkinStdLabel1", 16, 8, 321, 33}, {"bsSkinStdLabel2", 8, 64, 329, 13},
-    {"bsSkinStdLabel3", 8, 83, 329, 14}, {"bsSkinButton1", 271, 122, 75, 28},
+    {"bsSkinStdLabel1", 16, 8, 321, 33},  {"bsSkinStdLabel2", 8, 64, 329, 13},
+    {"bsSkinStdLabel3", 8, 83, 329, 14},  {"bsSkinButton1", 271, 122, 75, 28},
     {"bsSkinButton2", 152, 122, 113, 28},
 };
 
@@ -60,8 +60,8 @@ TSettingForm::TSettingForm(SettingFormLinks links)
     connect(bsBusinessSkinForm1, &SkinFrame::MouseUpEvent, this,
             [this](const QString& id) { bsBusinessSkinForm1MouseUpEvent(id); });
 
-    siLang_SettingForm = std::make_unique<LangTable>(links_.dispatcher, SettingFormTable(),
-                                                     SettingFormStrings());
+    siLang_SettingForm =
+        std::make_unique<LangTable>(links_.dispatcher, SettingFormTable(), SettingFormStrings());
     siLang_SettingForm->AddRoot(this);
     siLang_SettingForm->Apply(links_.dispatcher->ActiveLanguage());
     // The window wears the main window's skin of the language; a hidden window changes it
@@ -89,8 +89,6 @@ void TSettingForm::BuildControls() {
         auto* made = new QPushButton(client);
         made->setObjectName(name);
         made->setFocusPolicy(Qt::NoFocus);
-        // Black words, as the window was designed, over the skin's button.
-        made->setStyleSheet("color: #000000;");
         return made;
     };
     bsSkinStdLabel1 = label("bsSkinStdLabel1", Qt::AlignHCenter | Qt::AlignTop);

@@ -92,8 +92,9 @@ TEST_F(MainFormTest, HotKeysBeyondEightBitsFallBackToTheDefaultPair) {
     EXPECT_TRUE(form.AlreadyRunningText().endsWith("Left Ctrl + Left Alt"))
         << form.AlreadyRunningText().toStdString();
     ASSERT_EQ(balloons_.size(), 1u);
-    EXPECT_EQ(balloons_[0].text, "The stored hotkey can't work on this keyboard. For translation "
-                                 "press Left Ctrl + Left Alt");
+    EXPECT_EQ(balloons_[0].text,
+              "The stored hotkey can't work on this keyboard. For translation "
+              "press Left Ctrl + Left Alt");
 }
 
 TEST_F(MainFormTest, HotKeysAreZeroUntilTheSettingsWindowStep) {

@@ -1,7 +1,7 @@
 // Takes the screenshots of the translation window, the menu with its submenus, the about
-// box and the language pickers in the test desktop: both skins, both layouts, a long
-// translation grown to fit. The translations come from the fake web service through the
-// real worker.
+// box, the language pickers and the hotkey settings window in the test desktop: both skins,
+// both layouts, a long translation grown to fit. The translations come from the fake web
+// service through the real worker.
 //
 //   tests/harness/x-session -- build/tests/app/ostrel_screenshots docs/screenshots
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include "skin/WindowFont.h"
 #include "support/FakeService.h"
 #include "ui/PopUpUnit.h"
+#include "ui/SettingUnit.h"
 
 namespace {
 
@@ -195,6 +196,11 @@ int main(int argc, char** argv) {
             }
         });
         form.ShowAboutBox(form.AboutText());
+
+        // The hotkey settings window, as the menu opens it.
+        form.SettingClick();
+        ok &= Grab(form.SettingForm.get(), out + "/settings-" + tag + ".png");
+        form.SettingForm->hide();
     }
     return ok ? 0 : 1;
 }

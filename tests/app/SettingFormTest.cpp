@@ -159,8 +159,8 @@ TEST_F(SettingFormTest, AStoredPairThatCanNeverFireFallsBackToTheDefaultOnce) {
         bool kept;
     };
     const std::vector<Case> cases = {
-        {'Q', 162, true},   {0, 164, false},   {162, 300, false}, {-5, 164, false},
-        {162, 162, false},  {0xB5, 162, false},  // no such key on this keyboard
+        {'Q', 162, true}, {0, 164, false},   {162, 300, false},
+        {-5, 164, false}, {162, 162, false}, {0xB5, 162, false},  // no such key on this keyboard
     };
     missing_ = {0xB5};
     for (const Case& c : cases) {
@@ -194,8 +194,8 @@ TEST_F(SettingFormTest, TextsFollowTheInterfaceLanguage) {
     EXPECT_EQ(window.bsSkinButton1->text(), QString::fromUtf8("\u041E\u041A"));
     EXPECT_EQ(window.bsSkinButton2->text(), "By defaults");
     EXPECT_EQ(Label(), "Left Ctrl + Left Alt");
-    EXPECT_EQ(window.size(), QSize(TSettingForm::kClientWidth, TSettingForm::kClientHeight) +
-                                 QSize(6, 30));
+    EXPECT_EQ(window.size(),
+              QSize(TSettingForm::kClientWidth, TSettingForm::kClientHeight) + QSize(6, 30));
 }
 
 }  // namespace

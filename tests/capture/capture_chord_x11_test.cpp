@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 
 #include <signal.h>
@@ -35,6 +36,16 @@ std::string Slurp(const std::string& path) {
     return text.str();
 }
 
+// Plays keys with xdotool while this program's event loop runs, as it does for a user: the
+// settings window reads the keys held while it handles each press.
+void Keys(const std::string& xdotoolArgs) {
+    QProcess xdotool;
+    // Each ends with a pause: a real hand is slower than the watcher's 50 ms.
+    xdotool.start("sh", {"-c", QString::fromStdString("xdotool " + xdotoolArgs + " sleep 0.15")});
+    ASSERT_TRUE(test::PumpEventsUntil(
+        [&] { return xdotool.state() == QProcess::NotRunning || xdotool.waitForFinished(10); }));
+}
+
 // A main window with every watcher running, the fake service answering, and a real editor
 // in front with its text selected.
 class ChordX11Test : public ::testing::Test {
@@ -57,11 +68,12 @@ class ChordX11Test : public ::testing::Test {
         ASSERT_TRUE(form_->FormCreate());
         form_->CreateSettingForm();
         ASSERT_TRUE(test::PumpEventsUntil([&] { return form_->Connected.load(); }));
-        editorPid_ = std::stoi(RunCommand(std::string(CAPTURE_TEST_EDITOR) +
-                                          " chord-editor 'Hello' 1 " + Log() +
-                                          " >/dev/null 2>&1 & echo $!")
-                                   .out);
-        editor_ = std::stoul(RunCommand("xdotool search --sync --name '^chord-editor$' | head -1").out);
+        editorPid_ =
+            std::stoi(RunCommand(std::string(CAPTURE_TEST_EDITOR) + " chord-editor 'Hello' 1 " +
+                                 Log() + " >/dev/null 2>&1 & echo $!")
+                          .out);
+        editor_ =
+            std::stoul(RunCommand("xdotool search --sync --name '^chord-editor$' | head -1").out);
         FocusEditor();
     }
 
@@ -73,9 +85,8 @@ class ChordX11Test : public ::testing::Test {
     std::string Log() const { return home_.Path() + "/editor.log"; }
     std::size_t Requests() { return service_.Requests().size(); }
     bool Translated(std::size_t count) {
-        return test::PumpEventsUntil([&] {
-            return Requests() >= count && form_->isVisible() && !form_->TransBusy.load();
-        });
+        return test::PumpEventsUntil(
+            [&] { return Requests() >= count && form_->isVisible() && !form_->TransBusy.load(); });
     }
     void Hide() {
         form_->hide();
@@ -90,7 +101,7 @@ class ChordX11Test : public ::testing::Test {
     unsigned long editor_ = 0;
 };
 
-const std::string kCtrlAlt = "xdotool keydown Control_L keydown Alt_L sleep 0.3 ";
+const std::string kCtrlAlt = "keydown Control_L keydown Alt_L sleep 0.3 ";
 const std::string kRelease = "sleep 0.2 keyup Alt_L keyup Control_L";
 
 TEST_F(ChordX11Test, TheDesktopsCtrlAltShortcutsPostNothing) {
@@ -98,14 +109,14 @@ TEST_F(ChordX11Test, TheDesktopsCtrlAltShortcutsPostNothing) {
     user.Own(ClipboardContent{{{"UTF8_STRING", "kept text"}}, {}});
     Start();
 
-    RunCommand(kCtrlAlt + "key t " + kRelease);
+    Keys(kCtrlAlt + "key t " + kRelease);
     // Workspace to the right and back again: two more of them.
-    RunCommand(kCtrlAlt + "key Right " + kRelease);
-    RunCommand(kCtrlAlt + "key Left " + kRelease);
+    Keys(kCtrlAlt + "key Right " + kRelease);
+    Keys(kCtrlAlt + "key Left " + kRelease);
     FocusEditor();
     EXPECT_EQ(RunCommand("xclip -o -selection clipboard").out, "kept text");
     // A plain chord after them is the first to translate: they were seen and dropped.
-    RunCommand(kCtrlAlt + kRelease);
+    Keys(kCtrlAlt + kRelease);
     ASSERT_TRUE(Translated(1));
     EXPECT_EQ(Requests(), 1u);
     EXPECT_EQ(Slurp(Log()), "ctrl+c\n") << "one capture, for the plain chord";
@@ -118,13 +129,12 @@ TEST_F(ChordX11Test, ANewChordSetInTheSettingsWindowWorksAtOnce) {
     TSettingForm& settings = *form_->SettingForm;
     ASSERT_TRUE(test::PumpEventsUntil([&] { return foreground_.Get() == settings.winId(); }));
     // The old chord while the window shows translates nothing.
-    RunCommand(kCtrlAlt + kRelease);
-    RunCommand("xdotool keydown Control_L sleep 0.1 keydown q sleep 0.2 keyup q keyup Control_L");
-    ASSERT_TRUE(test::PumpEventsUntil(
-        [&] { return settings.bsSkinStdLabel3->text() == "Q + Left Ctrl"; }));
+    Keys(kCtrlAlt + kRelease);
+    Keys("keydown Control_L sleep 0.1 keydown q sleep 0.2 keyup q keyup Control_L");
+    ASSERT_TRUE(
+        test::PumpEventsUntil([&] { return settings.bsSkinStdLabel3->text() == "Q + Left Ctrl"; }));
     const QPoint ok = settings.bsSkinButton1->mapToGlobal(settings.bsSkinButton1->rect().center());
-    RunCommand("xdotool mousemove " + std::to_string(ok.x()) + " " + std::to_string(ok.y()) +
-               " click 1");
+    Keys("mousemove " + std::to_string(ok.x()) + " " + std::to_string(ok.y()) + " click 1");
     ASSERT_TRUE(test::PumpEventsUntil([&] { return !settings.isVisible(); }));
     EXPECT_EQ(form_->HotKey1.load(), 'Q');
     EXPECT_EQ(form_->HotKey2.load(), 162);
@@ -134,8 +144,8 @@ TEST_F(ChordX11Test, ANewChordSetInTheSettingsWindowWorksAtOnce) {
 
     FocusEditor();
     // The old chord, then the new one: only the new one translates.
-    RunCommand(kCtrlAlt + kRelease);
-    RunCommand("xdotool keydown Control_L keydown q sleep 0.3 keyup q keyup Control_L");
+    Keys(kCtrlAlt + kRelease);
+    Keys("keydown Control_L keydown q sleep 0.3 keyup q keyup Control_L");
     ASSERT_TRUE(Translated(1));
     EXPECT_EQ(Requests(), 1u);
     EXPECT_EQ(form_->bsSkinMemo1->toPlainText(), "Hello");
@@ -145,7 +155,7 @@ TEST_F(ChordX11Test, WithLeftCtrlAndCOneTranslationRunsOnceAndTheProgramStaysIdl
     RegWriteInteger("Key1", 162);
     RegWriteInteger("Key2", 'C');
     Start();
-    RunCommand("xdotool keydown Control_L keydown c sleep 0.3 keyup c keyup Control_L");
+    Keys("keydown Control_L keydown c sleep 0.3 keyup c keyup Control_L");
     ASSERT_TRUE(Translated(1));
     // The capture's own Ctrl+C would fire the chord again, about once a second.
     EXPECT_FALSE(test::PumpEventsUntil([&] { return Requests() > 1; }, 3000));

@@ -23,7 +23,7 @@ class Keymap {
     void RefreshIfOld();
 
     _XDisplay* display_;
-    std::multimap<unsigned long, int> keycodes_;  // keysym -> keycodes, lowest level first
+    std::multimap<unsigned long, int> keycodes_;       // keysym -> keycodes, lowest level first
     std::multimap<unsigned long, int> plainKeycodes_;  // keysym -> keycodes, unshifted only
     std::chrono::steady_clock::time_point readAt_{};
 };
