@@ -230,19 +230,22 @@ TEST_F(CaptureX11Test, ChordPressedWithXdotoolPostsOnceAndNotWhileBusyOrSpoiled)
     hooks.postTranslate = [&] { ++posts; };
     HotKeyWatcher watcher(std::make_unique<X11KeyWatch>(), hooks);
     const std::string chord = "xdotool keydown Control_L keydown Alt_L sleep 0.3 ";
+    // A hand pauses between two chords for longer than a poll period.
+    const std::string release = "keyup Alt_L keyup Control_L sleep 0.15";
 
-    RunCommand(chord + "keyup Alt_L keyup Control_L");
+    RunCommand(chord + release);
     ASSERT_TRUE(WaitUntil([&] { return posts.load() == 1; }));
 
     // Someone else's shortcuts: a key tapped while the chord is held.
-    RunCommand(chord + "key t sleep 0.2 keyup Alt_L keyup Control_L");
-    RunCommand(chord + "key Right sleep 0.2 keyup Alt_L keyup Control_L");
+    RunCommand(chord + "key t sleep 0.2 " + release);
+    RunCommand(chord + "key Right sleep 0.2 " + release);
+    RunCommand(chord + "key Left sleep 0.2 " + release);
     busy = true;
     const int before = releases.load();
-    RunCommand(chord + "keyup Alt_L keyup Control_L");
+    RunCommand(chord + release);
     ASSERT_TRUE(WaitUntil([&] { return releases.load() > before; }));
     busy = false;
-    RunCommand(chord + "keyup Alt_L keyup Control_L");
+    RunCommand(chord + release);
     ASSERT_TRUE(WaitUntil([&] { return posts.load() >= 2; }));
     EXPECT_EQ(posts.load(), 2);
 }
