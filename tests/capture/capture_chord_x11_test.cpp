@@ -19,7 +19,6 @@
 #include "platform/linux/X11ForegroundWindow.h"
 #include "platform/x11_test_desk.h"
 #include "settings/uRegUtil.h"
-#include "skin/WindowFont.h"
 #include "support/FakeService.h"
 #include "support/QtWait.h"
 #include "ui/SettingUnit.h"
@@ -165,10 +164,3 @@ TEST_F(ChordX11Test, WithLeftCtrlAndCOneTranslationRunsOnceAndTheProgramStaysIdl
 
 }  // namespace
 }  // namespace ostrel
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setFont(ostrel::WindowFont(11));
-    return RUN_ALL_TESTS();
-}
