@@ -63,8 +63,6 @@ void TOstrelMainForm::LoadLanguageValues() {
         CurToLang = "ru";
 }
 
-}
-
 void TOstrelMainForm::UpdateStrings() {
     const int language = InterfaceLanguage();
     for (std::string_view id : kEditMenuIds) {
