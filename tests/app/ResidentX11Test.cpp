@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "harness/sni_watcher_launch.h"
@@ -267,6 +269,58 @@ TEST_F(ResidentTest, TheClipboardHeldAtTheEndOutlivesTheProgram) {
         next.Own({{{"UTF8_STRING", "next"}}, {}});
         EXPECT_EQ(ClipboardBytes("UTF8_STRING"), "next");
     }
+}
+
+// Context switches of every thread of a process, by thread id, from /proc.
+std::map<QString, long long> ThreadSwitches(qint64 pid) {
+    std::map<QString, long long> result;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(tid + "/status"));
+        QFile comm(tasks.filePath(tid + "/comm"));
+        if (!status.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly)) {
+            continue;  // the thread ended meanwhile
+        }
+        long long count = 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.contains("ctxt_switches:")) {
+                count += line.split(':').last().trimmed().toLongLong();
+            }
+        }
+        result[tid + " " + QString::fromUtf8(comm.readAll().trimmed())] = count;
+    }
+    return result;
+}
+
+// A guard against a poll coming back, not the measurement (bench/resident_cost.py is): at rest
+// the whole program stays far below one wake-up per 100 ms.
+TEST_F(ResidentTest, AtRestItBarelyWakes) {
+    SniWatcherLaunch watcher;
+    ASSERT_TRUE(watcher.Ready()) << watcher.Error();
+    ASSERT_TRUE(StartFirst());
+    const qint64 pid = first_.processId();
+    // Start-up's own work (the tray icon, the first connectivity check) is over well before.
+    QDeadlineTimer settle(3000);
+    PumpEventsUntil([&] { return settle.hasExpired(); }, 5000);
+
+    constexpr int kSeconds = 20;
+    constexpr double kBound = 10.0;  // per second, all threads together
+    const auto before = ThreadSwitches(pid);
+    QDeadlineTimer window(kSeconds * 1000);
+    PumpEventsUntil([&] { return window.hasExpired(); }, (kSeconds + 5) * 1000);
+    const auto after = ThreadSwitches(pid);
+    ASSERT_EQ(first_.state(), QProcess::Running);
+
+    long long total = 0;
+    std::string perThread;
+    for (const auto& [thread, count] : after) {
+        const auto was = before.find(thread);
+        const long long added = count - (was != before.end() ? was->second : 0);
+        total += added;
+        perThread += "  " + thread.toStdString() + ": " + std::to_string(added) + "\n";
+    }
+    EXPECT_LE(static_cast<double>(total) / kSeconds, kBound) << "over " << kSeconds << " s:\n"
+                                                             << perThread;
 }
 
 }  // namespace
