@@ -102,10 +102,10 @@ std::int64_t X11ForegroundWindow::ProcessOf(WindowId window) {
     }
     std::int64_t pid = 0;
     if (hasResourceExtension_) {
-        XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+        XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
         long count = 0;
         XResClientIdValue* values = nullptr;
-        if (XResQueryClientIds(display_, 1, &spec, &count, &values) == Success) {
+        if (XResQueryClientIds(display_, 1, &wanted, &count, &values) == Success) {
             for (long i = 0; i < count && pid == 0; ++i) {
                 if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) {
                     pid = XResGetClientPid(&values[i]);
