@@ -164,9 +164,3 @@ TEST_F(PickerX11Test, ALanguageChosenInTheGridIsStoredAndTranslatedFrom) {
 
 }  // namespace
 }  // namespace ostrel::test
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

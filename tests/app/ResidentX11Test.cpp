@@ -325,9 +325,3 @@ TEST_F(ResidentTest, AtRestItBarelyWakes) {
 
 }  // namespace
 }  // namespace ostrel::test
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -104,9 +104,3 @@ TEST_F(UpdateAtStart, TheDialogsAnswerBecomesTheMark) {
 
 }  // namespace
 }  // namespace ostrel::test
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
