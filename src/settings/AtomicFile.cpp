@@ -10,9 +10,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace ostrel::settings {
@@ -253,27 +256,60 @@ std::string MoveAside(const std::string& path, const std::string& suffix) {
     return "";
 }
 
+namespace {
+
+// A blocking flock waited for on a helper thread, so the caller can give up at its deadline.
+// Blocking, rather than polling, lets the kernel hand the lock over when it is released: a
+// poller only wins when it happens to look in the short gap between two writes of a busy
+// writer, and under load it could starve for the whole bound. A waiter that was given up on
+// takes the lock whenever it comes and lets it go at once.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    bool locked = false;
+    bool abandoned = false;
+};
+
+}  // namespace
+
 FileLock FileLock::Acquire(const std::string& lockPath, std::chrono::milliseconds timeout) {
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return FileLock(-1);
     }
-    // Holders keep the lock for one read-modify-write only, so short polls find it free
-    // soon; the bound is for a holder that is stopped or hung. The pauses are random so a
-    // waiter can't fall into step with a writer that takes the lock over and over.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::minstd_rand random(static_cast<unsigned>(::getpid()) ^
-                            static_cast<unsigned>(deadline.time_since_epoch().count()));
-    std::uniform_int_distribution<int> pauseMicros(50, 1500);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
-            std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
-            return FileLock(-1);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return FileLock(fd);
     }
-    return FileLock(fd);
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+        ::close(fd);
+        return FileLock(-1);
+    }
+    auto wait = std::make_shared<LockWait>();
+    try {
+        std::thread([wait, fd] {
+            int result;
+            do {
+                result = ::flock(fd, LOCK_EX);
+            } while (result != 0 && errno == EINTR);
+            const std::lock_guard<std::mutex> guard(wait->mutex);
+            if (wait->abandoned || result != 0) {
+                ::close(fd);
+            }
+            wait->finished = true;
+            wait->locked = result == 0;
+            wait->changed.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+        return FileLock(-1);
+    }
+    std::unique_lock<std::mutex> guard(wait->mutex);
+    if (!wait->changed.wait_for(guard, timeout, [&] { return wait->finished; })) {
+        wait->abandoned = true;
+        return FileLock(-1);
+    }
+    return FileLock(wait->locked ? fd : -1);
 }
 
 FileLock::~FileLock() {

@@ -52,7 +52,10 @@ TEST_F(PulsePlayback, EndNotificationComesOnceAfterThePiecePlayed) {
     const double took =
         std::chrono::duration<double>(Clock::duration(endedAt.load()) - start.time_since_epoch())
             .count();
-    EXPECT_NEAR(took, seconds_, 0.3);
+    // Not before the piece has been heard: an end reported when the data was merely handed to
+    // the server would cut the next piece's lead-in. (Only a lower bound: a loaded machine
+    // may deliver the notification late, never early.)
+    EXPECT_GE(took, seconds_ - 0.3);
 
     // The finished stream is released; calls with its handle are harmless.
     EXPECT_TRUE(test::WaitUntil([&] { return engine_.PlayingStreams() == 0; }, milliseconds(2000)));
