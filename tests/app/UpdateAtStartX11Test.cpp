@@ -85,7 +85,11 @@ TEST_F(UpdateAtStart, TheDialogsAnswerBecomesTheMark) {
     QString window = StartAndFindDialog();
     ASSERT_FALSE(window.isEmpty());
     Xdotool({"windowactivate", "--sync", window});
-    Xdotool({"key", "--window", window, "Escape"});
+    // To the focused dialog, not `--window`: xdotool aims a key at a named window that has
+    // focus through XTest and looks the window up again between press and release; the
+    // dialog is gone by then, xdotool dies of the X error, and Esc stays held down for
+    // every later test in this desktop.
+    Xdotool({"key", "Escape"});
     const std::string stamp = std::to_string(update::CheckStamp(std::chrono::system_clock::now()));
     EXPECT_TRUE(PumpEventsUntil([&] { return !Mark().empty(); }));
     EXPECT_EQ(Mark(), stamp);
