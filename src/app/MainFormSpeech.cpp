@@ -4,9 +4,11 @@
 #include <QApplication>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/OstrelMainUnit.h"
+#include "audio/DeferredAudioEngine.h"
 #include "audio/PulseAudioEngine.h"
 #include "cli/ServiceProfiles.h"
 #include "i18n/Messages.h"
@@ -24,8 +26,9 @@ namespace {
 constexpr int kSpeechErrorSeconds = 30;
 constexpr int kSpeechNoticeSeconds = 10;
 
-// The engine of the process and the audio engine it plays on.
-PulseAudioEngine* gAudio = nullptr;
+// The engine of the process and the audio engine it plays on; gPulse is the one inside gAudio.
+AudioEngine* gAudio = nullptr;
+PulseAudioEngine* gPulse = nullptr;
 TVaderiRuzo* gEngine = nullptr;
 
 }  // namespace
@@ -54,7 +57,11 @@ void TOstrelMainForm::SpeechProgramStart() {
         return;
     }
     const ServiceConfig service = ServiceConfig::FromEnvironment();
-    gAudio = new PulseAudioEngine("Ostrel");
+    // The engine's initialisation opens no output: a resident that never speaks loads no
+    // audio library.
+    auto pulse = std::make_unique<PulseAudioEngine>("Ostrel");
+    gPulse = pulse.get();
+    gAudio = new DeferredAudioEngine(std::move(pulse));
     gEngine = new TVaderiRuzo(SpeechServices{gAudio, MakeCurlHttpClientFactory(service), service,
                                              &SpeechEventRelay(),
                                              cli::ProcessServiceProfiles(std::cerr).speech});
@@ -73,6 +80,7 @@ void TOstrelMainForm::SpeechProgramEnd() {
     gEngine = nullptr;
     delete gAudio;
     gAudio = nullptr;
+    gPulse = nullptr;
 }
 
 // Creation step 17: the engine's error and stop events to TelkError and TelkStop.
@@ -160,6 +168,11 @@ void TOstrelMainForm::TelkError(int code) {
         text = MessageText(static_cast<int>(Msg::SpeechUnavailable));
     } else if (code == 4) {
         text = MessageText(static_cast<int>(Msg::SpeechNoOutput));
+        // A missing library is the one cause the user can mend; the balloon can't name it.
+        if (const std::string failure = gPulse != nullptr ? gPulse->LoadFailure() : "";
+            !failure.empty()) {
+            std::cerr << "ostrel: " << failure << "\n";
+        }
     } else if (code == 5) {
         text = MessageText(static_cast<int>(Msg::SpeechOutputLost));
     } else if (code == 3) {

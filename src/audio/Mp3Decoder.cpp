@@ -1,37 +1,35 @@
 #include "audio/Mp3Decoder.h"
 
-#include <mpg123.h>
-
 #include <memory>
-#include <mutex>
+
+#include "audio/Mpg123Library.h"
 
 namespace ostrel {
 namespace {
 
 struct HandleCloser {
+    const Mpg123Api* api;
     void operator()(mpg123_handle* handle) const {
-        mpg123_close(handle);
-        mpg123_delete(handle);
+        api->close(handle);
+        api->delete_handle(handle);
     }
 };
 using Mpg123 = std::unique_ptr<mpg123_handle, HandleCloser>;
 
-Mpg123 OpenFeed(int rate) {
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
+Mpg123 OpenFeed(const Mpg123Api& api, int rate) {
     int error = MPG123_OK;
-    Mpg123 handle(mpg123_new(nullptr, &error));
+    Mpg123 handle(api.new_handle(nullptr, &error), HandleCloser{&api});
     if (!handle) {
-        return nullptr;
+        return handle;
     }
     // ADD_FLAGS keeps the default flags (gapless decoding among them).
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0);
-    mpg123_param(handle.get(), MPG123_FORCE_RATE, rate, 0);
-    if (mpg123_format_none(handle.get()) != MPG123_OK ||
-        mpg123_format(handle.get(), rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
-        mpg123_open_feed(handle.get()) != MPG123_OK) {
-        return nullptr;
+    api.param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    api.param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0);
+    api.param(handle.get(), MPG123_FORCE_RATE, rate, 0);
+    if (api.format_none(handle.get()) != MPG123_OK ||
+        api.format(handle.get(), rate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
+        api.open_feed(handle.get()) != MPG123_OK) {
+        handle.reset();
     }
     return handle;
 }
@@ -42,11 +40,15 @@ std::optional<PcmSound> DecodeMp3(const void* data, std::size_t size, int rate) 
     if (data == nullptr || size == 0 || size > kMaxMp3Bytes || rate <= 0) {
         return std::nullopt;
     }
-    Mpg123 handle = OpenFeed(rate);
+    const Mpg123Api* api = LoadedMpg123(nullptr);
+    if (api == nullptr) {
+        return std::nullopt;
+    }
+    Mpg123 handle = OpenFeed(*api, rate);
     if (!handle) {
         return std::nullopt;
     }
-    if (mpg123_feed(handle.get(), static_cast<const unsigned char*>(data), size) != MPG123_OK) {
+    if (api->feed(handle.get(), static_cast<const unsigned char*>(data), size) != MPG123_OK) {
         return std::nullopt;
     }
 
@@ -57,7 +59,7 @@ std::optional<PcmSound> DecodeMp3(const void* data, std::size_t size, int rate) 
     unsigned char chunk[16384];
     for (;;) {
         std::size_t done = 0;
-        const int status = mpg123_read(handle.get(), chunk, sizeof chunk, &done);
+        const int status = api->read(handle.get(), chunk, sizeof chunk, &done);
         if (done > 0) {
             const auto* samples = reinterpret_cast<const std::int16_t*>(chunk);
             sound.samples.insert(sound.samples.end(), samples, samples + done / 2);
@@ -69,7 +71,7 @@ std::optional<PcmSound> DecodeMp3(const void* data, std::size_t size, int rate) 
             long gotRate = 0;
             int channels = 0;
             int encoding = 0;
-            mpg123_getformat(handle.get(), &gotRate, &channels, &encoding);
+            api->getformat(handle.get(), &gotRate, &channels, &encoding);
             if (gotRate != rate || channels != 2 || encoding != MPG123_ENC_SIGNED_16) {
                 return std::nullopt;
             }

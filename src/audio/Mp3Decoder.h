@@ -24,7 +24,8 @@ inline constexpr int kMaxDecodedSeconds = 600;
 
 // Decodes MP3 data held in memory to stereo 16-bit samples at the given rate (the decoder
 // converts rate and channels itself). Nothing when the data holds no MP3 frame, exceeds
-// kMaxMp3Bytes, or would decode to more than kMaxDecodedSeconds.
+// kMaxMp3Bytes, or would decode to more than kMaxDecodedSeconds, and when libmpg123 can't be
+// loaded (LoadedMpg123 says why).
 std::optional<PcmSound> DecodeMp3(const void* data, std::size_t size, int rate);
 
 }  // namespace ostrel

@@ -1,7 +1,5 @@
 #include "audio/PulseAudioEngine.h"
 
-#include <pulse/simple.h>
-
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -11,6 +9,8 @@
 #include <vector>
 
 #include "audio/Mp3Decoder.h"
+#include "audio/Mpg123Library.h"
+#include "audio/PulseLibrary.h"
 
 namespace ostrel {
 namespace {
@@ -29,17 +29,17 @@ pa_sample_spec StereoSpec(int rate) {
     return sampleFormat;
 }
 
-pa_simple* OpenOutput(const std::string& application, int rate) {
+pa_simple* OpenOutput(const PulseApi& pulse, const std::string& application, int rate) {
     const pa_sample_spec sampleFormat = StereoSpec(rate);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferedUsec, &sampleFormat));
+    attr.tlength = static_cast<std::uint32_t>(pulse.usec_to_bytes(kBufferedUsec, &sampleFormat));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    return pa_simple_new(nullptr, application.c_str(), PA_STREAM_PLAYBACK, nullptr, "speech",
-                         &sampleFormat, nullptr, &attr, &error);
+    return pulse.simple_new(nullptr, application.c_str(), PA_STREAM_PLAYBACK, nullptr, "speech",
+                            &sampleFormat, nullptr, &attr, &error);
 }
 
 }  // namespace
@@ -88,12 +88,22 @@ bool PulseAudioEngine::OutputReachable() {
     if (rate <= 0) {
         return false;
     }
-    pa_simple* probe = OpenOutput(applicationName_, rate);
+    // Loaded here, on the first question, not before: a program that never speaks maps
+    // neither library. Without the decoder nothing could be played either.
+    std::string failure;
+    const PulseApi* pulse = LoadedPulse(&failure);
+    if (pulse == nullptr || LoadedMpg123(&failure) == nullptr) {
+        std::lock_guard lock(mutex_);
+        loadFailure_ = failure;
+        return false;
+    }
+    pa_simple* probe = OpenOutput(*pulse, applicationName_, rate);
     if (probe == nullptr) {
         return false;
     }
-    pa_simple_free(probe);
+    pulse->simple_free(probe);
     std::lock_guard lock(mutex_);
+    pulse_ = pulse;
     rate_ = rate;
     return true;
 }
@@ -143,18 +153,20 @@ bool PulseAudioEngine::Play(AudioHandle handle) {
         return false;
     }
     std::shared_ptr<Stream> stream = found->second;
-    stream->output = OpenOutput(applicationName_, rate_);
+    stream->output = OpenOutput(*pulse_, applicationName_, rate_);
     if (stream->output == nullptr) {
         return false;
     }
     stream->started = true;
     ++runningThreads_;
     try {
-        std::thread([this, stream, rate = rate_] { RunStream(stream, rate); }).detach();
+        std::thread([this, stream, pulse = pulse_, rate = rate_] {
+            RunStream(*pulse, stream, rate);
+        }).detach();
     } catch (const std::system_error&) {
         --runningThreads_;
         stream->started = false;
-        pa_simple_free(stream->output);
+        pulse_->simple_free(stream->output);
         stream->output = nullptr;
         return false;
     }
@@ -177,6 +189,11 @@ void PulseAudioEngine::Stop(AudioHandle handle) {
     stream->stopped = true;
 }
 
+std::string PulseAudioEngine::LoadFailure() {
+    std::lock_guard lock(mutex_);
+    return loadFailure_;
+}
+
 std::size_t PulseAudioEngine::OpenStreams() {
     std::lock_guard lock(mutex_);
     return streams_.size();
@@ -187,27 +204,27 @@ std::size_t PulseAudioEngine::PlayingStreams() {
     return static_cast<std::size_t>(runningThreads_);
 }
 
-void PulseAudioEngine::RunStream(std::shared_ptr<Stream> stream, int rate) {
+void PulseAudioEngine::RunStream(const PulseApi& pulse, std::shared_ptr<Stream> stream, int rate) {
     const pa_sample_spec sampleFormat = StereoSpec(rate);
-    const std::size_t chunkBytes = pa_usec_to_bytes(kChunkUsec, &sampleFormat);
+    const std::size_t chunkBytes = pulse.usec_to_bytes(kChunkUsec, &sampleFormat);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream->samples.data());
     const std::size_t total = stream->samples.size() * sizeof(std::int16_t);
     int error = 0;
     bool failed = false;
     for (std::size_t offset = 0; offset < total && !stream->stopped;) {
         const std::size_t count = std::min(chunkBytes, total - offset);
-        if (pa_simple_write(stream->output, bytes + offset, count, &error) < 0) {
+        if (pulse.simple_write(stream->output, bytes + offset, count, &error) < 0) {
             failed = true;
             break;
         }
         offset += count;
     }
     if (stream->stopped || failed) {
-        pa_simple_flush(stream->output, &error);
+        pulse.simple_flush(stream->output, &error);
     } else {
-        pa_simple_drain(stream->output, &error);
+        pulse.simple_drain(stream->output, &error);
     }
-    pa_simple_free(stream->output);
+    pulse.simple_free(stream->output);
     stream->output = nullptr;
     {
         // A stream whose output failed has ended too: its owner must not wait for it.

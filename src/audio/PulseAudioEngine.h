@@ -10,6 +10,8 @@
 
 namespace ostrel {
 
+struct PulseApi;
+
 // The audio engine on PulseAudio (which PipeWire desktops serve too). A stream is decoded
 // whole when it is created; playing it runs a thread of its own that writes to a
 // low-latency server stream and calls the end callback after the server has played the
@@ -29,17 +31,23 @@ class PulseAudioEngine final : public AudioEngine {
     bool Play(AudioHandle handle) override;
     void Stop(AudioHandle handle) override;
 
+    // Why the output could not be used because a library is missing, in one line; empty
+    // when the libraries loaded (or were not asked for yet).
+    std::string LoadFailure();
+
     // Streams not yet released, and those whose playing thread still runs.
     std::size_t OpenStreams();
     std::size_t PlayingStreams();
 
   private:
     struct Stream;
-    void RunStream(std::shared_ptr<Stream> stream, int rate);
+    void RunStream(const PulseApi& pulse, std::shared_ptr<Stream> stream, int rate);
 
     std::string applicationName_;
-    int rate_ = 0;       // set once an output has been opened at the requested rate
-    int requested_ = 0;  // the rate Init was given
+    const PulseApi* pulse_ = nullptr;  // set with rate_
+    int rate_ = 0;                     // set once an output has been opened at the requested rate
+    int requested_ = 0;                // the rate Init was given
+    std::string loadFailure_;
     std::mutex mutex_;
     std::condition_variable threadsDone_;
     std::map<AudioHandle, std::shared_ptr<Stream>> streams_;

@@ -72,7 +72,7 @@ int SpeakAloud(const SpeakJob& job, std::ostream& err) {
     });
     engine.GTInitialize();
     if (!engine.AudioReady()) {
-        err << "no audio output\n";
+        err << WithReason("no audio output", audio.LoadFailure()) << "\n";
         return 1;
     }
     if (!engine.GTAddText(job.text, job.lang)) {

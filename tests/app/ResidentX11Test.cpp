@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "harness/sni_watcher_launch.h"
 #include "platform/linux/X11Clipboard.h"
@@ -321,6 +322,45 @@ TEST_F(ResidentTest, AtRestItBarelyWakes) {
     }
     EXPECT_LE(static_cast<double>(total) / kSeconds, kBound) << "over " << kSeconds << " s:\n"
                                                              << perThread;
+}
+
+// Libraries loaded only on first use, by what their file names begin with: the audio stack
+// (the sound server's client, the decoder and what they pull in) and the HTTP one. The
+// resident sends its update check at start, so only --help goes without the HTTP stack.
+const std::vector<std::string> kAudioStack = {"libpulse", "libmpg123", "libsndfile"};
+
+std::vector<std::string> MappedOf(const std::vector<std::string>& names, const QByteArray& text) {
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        if (text.contains(QByteArray::fromStdString("/" + name))) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+// Neither the tray program waiting for the user nor the help text maps what only speaking
+// needs.
+TEST_F(ResidentTest, AtRestItMapsNoAudioLibrary) {
+    env_.insert("LD_DEBUG", "files");
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    ASSERT_TRUE(help.err.contains("file=libQt6Core.so.6")) << "the loader's trace is read";
+    std::vector<std::string> notForHelp = kAudioStack;
+    notForHelp.push_back("libcurl");
+    EXPECT_EQ(MappedOf(notForHelp, help.err), std::vector<std::string>{}) << help.err.toStdString();
+    env_.remove("LD_DEBUG");
+
+    SniWatcherLaunch watcher;
+    ASSERT_TRUE(watcher.Ready()) << watcher.Error();
+    ASSERT_TRUE(StartFirst());
+    QDeadlineTimer settle(3000);
+    PumpEventsUntil([&] { return settle.hasExpired(); }, 5000);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first_.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("/libQt6Core.so")) << "the map is read";
+    EXPECT_EQ(MappedOf(kAudioStack, mapped), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -263,5 +263,37 @@ TEST_F(SpeakCommand, SpeakingAloudWithoutASoundServerFails) {
     EXPECT_TRUE(service_.Requests().empty());
 }
 
+// The audio libraries are opened only to speak; one that can't be loaded (here a damaged
+// file found first on the library path) is named with its package, and nothing is fetched.
+TEST_F(SpeakCommand, SpeakingAloudWithoutAnAudioLibraryNamesIt) {
+    struct Case {
+        const char* soname;
+        const char* package;  // of the library that could not be loaded because of it
+    };
+    const Case cases[] = {
+        {"libpulse-simple.so.0", "libpulse0"},
+        {"libpulse.so.0", "libpulse0"},
+        // The sound server's client reads sound files through libsndfile, which decodes MP3
+        // with it too: it fails first.
+        {"libmpg123.so.0", "libpulse0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soname);
+        const std::string libs = dir_.File(std::string("libs-") + c.soname);
+        ASSERT_EQ(::mkdir(libs.c_str(), 0700), 0);
+        std::ofstream(libs + "/" + c.soname) << "not a library";
+        service_.Script("/translate_tts", {Audio("MP3")});
+        const SpeakRun run = Speak({"--lang", "en", "Hello"}, "", "LD_LIBRARY_PATH=" + Quote(libs));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("no audio output: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("/" + std::string(c.soname) + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("(install the ") + c.package + " package)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_TRUE(service_.Requests().empty());
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

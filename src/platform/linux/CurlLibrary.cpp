@@ -1,44 +1,30 @@
 #include "platform/linux/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <mutex>
 
+#include "platform/linux/SharedLibrary.h"
+
 namespace ostrel {
-namespace {
-
-template <typename Function>
-bool Find(void* library, const char* name, Function& function, std::string* error) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (function == nullptr && error != nullptr) {
-        *error = std::string("the installed libcurl lacks ") + name;
-    }
-    return function != nullptr;
-}
-
-}  // namespace
 
 const CurlApi* LoadCurlApi(const char* soname, std::string* error) {
-    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenSoname(soname, "libcurl4", error);
     if (library == nullptr) {
-        if (error != nullptr) {
-            *error = std::string(soname) +
-                     " cannot be loaded (install the libcurl4 package): " + dlerror();
-        }
         return nullptr;
     }
     auto api = std::make_unique<CurlApi>();
-    if (!Find(library, "curl_global_init", api->global_init, error) ||
-        !Find(library, "curl_easy_init", api->easy_init, error) ||
-        !Find(library, "curl_easy_setopt", api->easy_setopt, error) ||
-        !Find(library, "curl_easy_perform", api->easy_perform, error) ||
-        !Find(library, "curl_easy_getinfo", api->easy_getinfo, error) ||
-        !Find(library, "curl_easy_cleanup", api->easy_cleanup, error) ||
-        !Find(library, "curl_easy_strerror", api->easy_strerror, error) ||
-        !Find(library, "curl_slist_append", api->slist_append, error) ||
-        !Find(library, "curl_slist_free_all", api->slist_free_all, error)) {
-        dlclose(library);
+    auto find = [&](const char* name, auto& function) {
+        return FindFunction(library, soname, name, function, error);
+    };
+    if (!find("curl_global_init", api->global_init) || !find("curl_easy_init", api->easy_init) ||
+        !find("curl_easy_setopt", api->easy_setopt) ||
+        !find("curl_easy_perform", api->easy_perform) ||
+        !find("curl_easy_getinfo", api->easy_getinfo) ||
+        !find("curl_easy_cleanup", api->easy_cleanup) ||
+        !find("curl_easy_strerror", api->easy_strerror) ||
+        !find("curl_slist_append", api->slist_append) ||
+        !find("curl_slist_free_all", api->slist_free_all)) {
+        CloseSoname(library);
         return nullptr;
     }
     return api.release();  // kept for the process, like the library

@@ -1,0 +1,33 @@
+#pragma once
+
+// Libraries opened on first use by their soname, so that a program that never needs them -
+// the idle tray program, `ostrel --help` - maps neither them nor what they pull in. What is
+// opened stays loaded for the life of the process.
+//
+//   void* library = OpenSoname("libcurl.so.4", "libcurl4", &error);
+//   if (library == nullptr || !FindFunction(library, "libcurl.so.4", "curl_easy_init",
+//                                           api->easy_init, &error)) ...
+
+#include <string>
+
+namespace ostrel {
+
+// The open library, or nullptr with one line naming the soname and the Debian package that
+// ships it.
+void* OpenSoname(const char* soname, const char* package, std::string* error);
+
+// The address of `name` in `library` (or in what the library itself loaded), or nullptr with
+// one line naming what the installed library lacks.
+void* FindSymbol(void* library, const char* soname, const char* name, std::string* error);
+
+// Gives up a library that turned out unusable.
+void CloseSoname(void* library);
+
+template <typename Function>
+bool FindFunction(void* library, const char* soname, const char* name, Function& function,
+                  std::string* error) {
+    function = reinterpret_cast<Function>(FindSymbol(library, soname, name, error));
+    return function != nullptr;
+}
+
+}  // namespace ostrel
