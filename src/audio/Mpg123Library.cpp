@@ -1,7 +1,6 @@
 #include "audio/Mpg123Library.h"
 
 #include <memory>
-#include <mutex>
 
 #include "platform/linux/SharedLibrary.h"
 
@@ -35,20 +34,18 @@ const Mpg123Api* LoadMpg123Api(const char* soname, std::string* error) {
 }
 
 const Mpg123Api* LoadedMpg123(std::string* error) {
-    static std::once_flag once;
-    static const Mpg123Api* api = nullptr;
-    static std::string failure;
-    // Older versions need mpg123_init once before any handle, and not from two threads.
-    std::call_once(once, [] {
-        api = LoadMpg123Api(kMpg123Soname, &failure);
-        if (api != nullptr) {
-            api->init();
-        }
-    });
-    if (api == nullptr && error != nullptr) {
-        *error = failure;
-    }
-    return api;
+    static LoadedOnce<Mpg123Api> mpg123;
+    return mpg123.Get(
+        [](std::string* failure) {
+            const Mpg123Api* api = LoadMpg123Api(kMpg123Soname, failure);
+            // Older versions need mpg123_init once before any handle, and not from two
+            // threads.
+            if (api != nullptr) {
+                api->init();
+            }
+            return api;
+        },
+        error);
 }
 
 }  // namespace ostrel

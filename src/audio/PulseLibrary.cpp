@@ -1,7 +1,6 @@
 #include "audio/PulseLibrary.h"
 
 #include <memory>
-#include <mutex>
 
 #include "platform/linux/SharedLibrary.h"
 
@@ -43,14 +42,12 @@ const PulseApi* LoadPulseApi(const char* simpleSoname, const char* pulseSoname,
 }
 
 const PulseApi* LoadedPulse(std::string* error) {
-    static std::once_flag once;
-    static const PulseApi* api = nullptr;
-    static std::string failure;
-    std::call_once(once, [] { api = LoadPulseApi(kPulseSimpleSoname, kPulseSoname, &failure); });
-    if (api == nullptr && error != nullptr) {
-        *error = failure;
-    }
-    return api;
+    static LoadedOnce<PulseApi> pulse;
+    return pulse.Get(
+        [](std::string* failure) {
+            return LoadPulseApi(kPulseSimpleSoname, kPulseSoname, failure);
+        },
+        error);
 }
 
 }  // namespace ostrel

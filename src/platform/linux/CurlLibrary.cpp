@@ -1,7 +1,6 @@
 #include "platform/linux/CurlLibrary.h"
 
 #include <memory>
-#include <mutex>
 
 #include "platform/linux/SharedLibrary.h"
 
@@ -31,21 +30,18 @@ const CurlApi* LoadCurlApi(const char* soname, std::string* error) {
 }
 
 const CurlApi* LoadedCurl(std::string* error) {
-    static std::once_flag once;
-    static const CurlApi* api = nullptr;
-    static std::string failure;
-    // curl_easy_init would initialise implicitly, but not safely when two workers start at
-    // once.
-    std::call_once(once, [] {
-        api = LoadCurlApi(kCurlSoname, &failure);
-        if (api != nullptr) {
-            api->global_init(CURL_GLOBAL_DEFAULT);
-        }
-    });
-    if (api == nullptr && error != nullptr) {
-        *error = failure;
-    }
-    return api;
+    static LoadedOnce<CurlApi> curl;
+    return curl.Get(
+        [](std::string* failure) {
+            const CurlApi* api = LoadCurlApi(kCurlSoname, failure);
+            // curl_easy_init would initialise implicitly, but not safely when two workers
+            // start at once.
+            if (api != nullptr) {
+                api->global_init(CURL_GLOBAL_DEFAULT);
+            }
+            return api;
+        },
+        error);
 }
 
 }  // namespace ostrel

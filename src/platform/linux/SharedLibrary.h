@@ -8,6 +8,7 @@
 //   if (library == nullptr || !FindFunction(library, "libcurl.so.4", "curl_easy_init",
 //                                           api->easy_init, &error)) ...
 
+#include <mutex>
 #include <string>
 
 namespace ostrel {
@@ -29,5 +30,28 @@ bool FindFunction(void* library, const char* soname, const char* name, Function&
     function = reinterpret_cast<Function>(FindSymbol(library, soname, name, error));
     return function != nullptr;
 }
+
+// A library's functions loaded once per process, thread-safely, or why they could not be:
+//
+//   static LoadedOnce<CurlApi> curl;
+//   return curl.Get([](std::string* failure) { return LoadCurlApi(kCurlSoname, failure); },
+//                   error);
+template <typename Api>
+class LoadedOnce {
+  public:
+    template <typename Load>
+    const Api* Get(Load load, std::string* error) {
+        std::call_once(once_, [&] { api_ = load(&failure_); });
+        if (api_ == nullptr && error != nullptr) {
+            *error = failure_;
+        }
+        return api_;
+    }
+
+  private:
+    std::once_flag once_;
+    const Api* api_ = nullptr;
+    std::string failure_;
+};
 
 }  // namespace ostrel
