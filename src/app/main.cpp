@@ -7,12 +7,16 @@
 #include "capture/Session.h"
 #include "cli/Commands.h"
 #include "cli/ServiceProfiles.h"
+#include "platform/linux/ChildHttpClient.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty()) {
         const std::string& first = args.front();
         const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (first == ostrel::kHttpChildCommand) {
+            return ostrel::RunHttpChild(rest, std::cout);
+        }
         if (first == "--version") {
             std::cout << "ostrel " << OSTREL_VERSION << "\n";
             return 0;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <thread>
 
-#include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/ChildHttpClient.h"
 #include "settings/RegistryStore.h"
 #include "update/CheckMark.h"
 
@@ -57,7 +57,9 @@ UpdateEnvironment UpdateEnvironment::ForProgram(std::vector<std::string> args,
     environment.args = std::move(args);
     ServiceConfig transport;
     transport.caFile = environment.config.caFile;
-    environment.http = MakeCurlHttpClientFactory(transport);
+    // A child process sends the check's request: the resident checks at every start but may
+    // never translate, and libcurl with its TLS stack would stay mapped for good after one use.
+    environment.http = MakeChildHttpClientFactory({"/proc/self/exe", kHttpChildCommand}, transport);
     environment.sleep = [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
     environment.now = [] { return std::chrono::system_clock::now(); };
     environment.presenter = std::move(presenter);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -27,6 +28,11 @@ QString DialogWindow(qint64 pid) {
                  {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Ostrel$"});
     search.waitForFinished(5000);
     return QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
+}
+
+bool MapsLibcurl(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcurl");
 }
 
 void Xdotool(const QStringList& args) {
@@ -84,6 +90,9 @@ TEST_F(UpdateAtStart, TheDialogsAnswerBecomesTheMark) {
     // Esc: reminded today.
     QString window = StartAndFindDialog();
     ASSERT_FALSE(window.isEmpty());
+    // The check's request went out from a child: the resident, which may never translate,
+    // keeps no HTTP stack mapped for it.
+    EXPECT_FALSE(MapsLibcurl(program_.processId()));
     Xdotool({"windowactivate", "--sync", window});
     // To the focused dialog, not `--window`: xdotool aims a key at a named window that has
     // focus through XTest and looks the window up again between press and release; the
