@@ -71,10 +71,31 @@ void TOstrelMainForm::ConnectLanguageControls() {
 }
 
 void TOstrelMainForm::BuildLanguagePickers() {
-    const bool english = InterfaceLanguage() == kLangEnglish;
-    BuildLangCatalogue(english);
+    BuildLangCatalogue(InterfaceLanguage() == kLangEnglish);
     delete SourcePicker;
     delete TargetPicker;
+    LoadLanguageValues();
+    InLang->setText(EntryName(PickerEntryFor(CurFromLang)));
+    OutLang->setText(EntryName(PickerEntryFor(CurToLang)));
+    FormResize();
+}
+
+TPopUpForm* TOstrelMainForm::SourcePickerWindow() {
+    MakeLanguagePickers();
+    return SourcePicker;
+}
+
+TPopUpForm* TOstrelMainForm::TargetPickerWindow() {
+    MakeLanguagePickers();
+    return TargetPicker;
+}
+
+void TOstrelMainForm::MakeLanguagePickers() {
+    if (SourcePicker != nullptr && TargetPicker != nullptr)
+        return;
+    delete SourcePicker;
+    delete TargetPicker;
+    const bool english = InterfaceLanguage() == kLangEnglish;
     const int rows = (LangCount + 6) / 7;
     SourcePicker = new TPopUpForm(this, rows, kPickerColumns);
     TargetPicker = new TPopUpForm(this, rows, kPickerColumns);
@@ -92,8 +113,6 @@ void TOstrelMainForm::BuildLanguagePickers() {
                                    const QString& caption) {
         TargetLanguageChosen(sender, code, caption);
     };
-    LoadLanguageValues();
-
     SourcePicker->AddItem(MessageText(static_cast<int>(Msg::Autodetect)), 0, true, true);
     for (int index : LangPickerOrder(english)) {
         const TLangRec& entry = LangList[static_cast<std::size_t>(index)];
@@ -101,22 +120,15 @@ void TOstrelMainForm::BuildLanguagePickers() {
         SourcePicker->AddItem(name, index, entry.marked, entry.basic);
         TargetPicker->AddItem(name, index, entry.marked, entry.basic);
     }
-    const int from = PickerEntryFor(CurFromLang);
-    const int to = PickerEntryFor(CurToLang);
-    SourcePicker->SetCurrentSel(from);
-    TargetPicker->SetCurrentSel(to);
-    InLang->setText(EntryName(from));
-    OutLang->setText(EntryName(to));
-    FormResize();
+    SourcePicker->SetCurrentSel(PickerEntryFor(CurFromLang));
+    TargetPicker->SetCurrentSel(PickerEntryFor(CurToLang));
 }
 
-void TOstrelMainForm::SourceLanguageChosen(TPopUpForm*, const std::string& LangId,
-                                           const QString&) {
+void TOstrelMainForm::SourceLanguageChosen(TPopUpForm*, const std::string& LangId, const QString&) {
     ApplyChosenLanguage(InLang, CurFromLang, "fromLng", LangId);
 }
 
-void TOstrelMainForm::TargetLanguageChosen(TPopUpForm*, const std::string& LangId,
-                                           const QString&) {
+void TOstrelMainForm::TargetLanguageChosen(TPopUpForm*, const std::string& LangId, const QString&) {
     ApplyChosenLanguage(OutLang, CurToLang, "toLng", LangId);
 }
 
@@ -131,34 +143,34 @@ void TOstrelMainForm::ApplyChosenLanguage(QLabel* label, std::string& current,
 }
 
 void TOstrelMainForm::InLangClick() {
-    if (SourcePicker == nullptr)
-        return;
+    TPopUpForm* picker = SourcePickerWindow();
     const QPoint pointer = QCursor::pos();
-    if (SourcePicker->isVisible())
-        SourcePicker->hide();
+    if (picker->isVisible())
+        picker->hide();
     else
-        SourcePicker->PopUp(pointer.x(), pointer.y());
+        picker->PopUp(pointer.x(), pointer.y());
 }
 
 void TOstrelMainForm::OutLangClick() {
-    if (TargetPicker == nullptr)
-        return;
     const QPoint pointer = QCursor::pos();
-    TargetPicker->PopUp(pointer.x(), pointer.y());
+    TargetPickerWindow()->PopUp(pointer.x(), pointer.y());
 }
 
 void TOstrelMainForm::CangeLangClick() {
     // Automatic detection has no language to become the target.
-    if (CurFromLang.empty() || SourcePicker == nullptr || TargetPicker == nullptr)
+    if (CurFromLang.empty())
         return;
     std::swap(CurFromLang, CurToLang);
     const int from = PickerEntryFor(CurFromLang);
     const int to = PickerEntryFor(CurToLang);
     InLang->setText(EntryName(from));
     OutLang->setText(EntryName(to));
-    SourcePicker->SetCurrentSel(from);
+    // Pickers not yet made select the pair when they are.
+    if (SourcePicker != nullptr)
+        SourcePicker->SetCurrentSel(from);
     RegWriteString("fromLng", CurFromLang);
-    TargetPicker->SetCurrentSel(to);
+    if (TargetPicker != nullptr)
+        TargetPicker->SetCurrentSel(to);
     RegWriteString("toLng", CurToLang);
     FormResize();
     if (Connected.load() && !AdvancedMode())

@@ -187,8 +187,13 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     QString MessageText(int msg) const;
 
     // --- Language labels, pickers and the swap button (MainFormPickers.cpp).
-    // The catalogue and both pickers in the interface language, the stored pair selected.
+    // The catalogue in the interface language and the stored pair on the labels; pickers of
+    // an earlier language are dropped.
     void BuildLanguagePickers();
+    // The pickers, made on first use (a hundred skinned items each: most sessions never open
+    // them) with the current pair selected.
+    TPopUpForm* SourcePickerWindow();
+    TPopUpForm* TargetPickerWindow();
     void SourceLanguageChosen(TPopUpForm* Sender, const std::string& LangId,
                               const QString& caption);
     void TargetLanguageChosen(TPopUpForm* Sender, const std::string& LangId,
@@ -196,8 +201,6 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void InLangClick();
     void OutLangClick();
     void CangeLangClick();
-    QPointer<TPopUpForm> SourcePicker;
-    QPointer<TPopUpForm> TargetPicker;
 
     // --- TrayMenuHost.
     bool TranslationWindowVisible() const override { return isVisible(); }
@@ -269,6 +272,9 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void ApplyChosenLanguage(QLabel* label, std::string& current, const char* settingName,
                              const std::string& code);
     void HideLanguagePickers();
+    void MakeLanguagePickers();
+    QPointer<TPopUpForm> SourcePicker;  // null until first used
+    QPointer<TPopUpForm> TargetPicker;
     // Translation worker: creation steps 11 (worker) and 13 (its completion event).
     void CreateTranslationWorker();
     void AttachTranslationWorker();

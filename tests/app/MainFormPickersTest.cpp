@@ -87,8 +87,8 @@ TEST_F(MainFormTest, PickersListTheOfferedLanguagesInColumns) {
         ASSERT_TRUE(RegWriteInteger("InterfaceLang", c.language));
         form_.reset();
         TOstrelMainForm& form = Created();
-        TPopUpForm* source = form.SourcePicker;
-        TPopUpForm* target = form.TargetPicker;
+        TPopUpForm* source = form.SourcePickerWindow();
+        TPopUpForm* target = form.TargetPickerWindow();
         ASSERT_NE(source, nullptr);
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(source->RowsCount, c.rows) << c.language;
@@ -127,7 +127,7 @@ TEST_F(MainFormTest, ItemsShowFrequentAndSpokenLanguagesAndTheSelection) {
     ASSERT_TRUE(RegWriteInteger("InterfaceLang", 2));
     ASSERT_TRUE(RegWriteString("toLng", "de"));
     TOstrelMainForm& form = Created();
-    TPopUpForm* target = form.TargetPicker;
+    TPopUpForm* target = form.TargetPickerWindow();
     struct Case {
         const char* code;
         const char* element;
@@ -153,12 +153,12 @@ TEST_F(MainFormTest, ItemsShowFrequentAndSpokenLanguagesAndTheSelection) {
         EXPECT_EQ(SkinElementOf(item), c.element) << c.code;
     }
     EXPECT_EQ(Highlighted(target), std::vector<QString>{"German"});
-    EXPECT_EQ(Highlighted(form.SourcePicker), std::vector<QString>{"Autodetect"});
+    EXPECT_EQ(Highlighted(form.SourcePickerWindow()), std::vector<QString>{"Autodetect"});
 }
 
 TEST_F(PickerChoiceTest, ChoosingATargetStoresItAndTranslatesAgain) {
     TOstrelMainForm& form = Ready(/*advanced=*/false, /*connected=*/true);
-    TPopUpForm* target = form.TargetPicker;
+    TPopUpForm* target = form.TargetPickerWindow();
     QLabel* russian = ItemFor(target, "ru");
     QLabel* german = ItemFor(target, "de");
     ASSERT_EQ(TPopUpForm::ItemColour(russian), TPopUpForm::kSelectedColour);
@@ -192,7 +192,7 @@ TEST_F(PickerChoiceTest, ChoosingASourceStoresItAndTranslatesOnlyInThePopUpWithA
             {{200, "application/json", R"([[["Hallo","Hello",null,null,1]],null,"en"])"}});
         RegWriteString("fromLng", "");
         TOstrelMainForm& form = Ready(c.advanced, c.connected);
-        Choose(form.SourcePicker, ItemFor(form.SourcePicker, "en"));
+        Choose(form.SourcePickerWindow(), ItemFor(form.SourcePickerWindow(), "en"));
         EXPECT_EQ(form.CurFromLang, "en");
         EXPECT_EQ(Stored("fromLng"), "en");
         EXPECT_EQ(form.InLang->text(), "Английский");
@@ -211,16 +211,16 @@ TEST_F(PickerChoiceTest, AutodetectShowsTheUndefinedNameAndStoresAnEmptySource) 
     ASSERT_TRUE(RegWriteString("fromLng", "fr"));
     TOstrelMainForm& form = Ready(/*advanced=*/true, /*connected=*/true);
     EXPECT_EQ(form.InLang->text(), "Французский");
-    Choose(form.SourcePicker, AutodetectItem(form.SourcePicker));
+    Choose(form.SourcePickerWindow(), AutodetectItem(form.SourcePickerWindow()));
     EXPECT_EQ(form.CurFromLang, "");
     EXPECT_EQ(Stored("fromLng"), "");
     EXPECT_EQ(form.InLang->text(), "Неизвестный");
-    EXPECT_EQ(Highlighted(form.SourcePicker), std::vector<QString>{"Автоопределение"});
+    EXPECT_EQ(Highlighted(form.SourcePickerWindow()), std::vector<QString>{"Автоопределение"});
 }
 
 TEST_F(PickerChoiceTest, ClickingTheSelectedItemOnlyClosesThePicker) {
     TOstrelMainForm& form = Ready(/*advanced=*/false, /*connected=*/true);
-    TPopUpForm* target = form.TargetPicker;
+    TPopUpForm* target = form.TargetPickerWindow();
     int calls = 0;
     const auto handler = target->OnGange;
     target->OnGange = [&](TPopUpForm* s, const std::string& code, const QString& caption) {
@@ -254,8 +254,8 @@ TEST_F(PickerChoiceTest, SwapExchangesAndStoresThePairUnlessTheSourceIsDetected)
     EXPECT_EQ(Stored("toLng"), "en");
     EXPECT_EQ(form.InLang->text(), "Russian");
     EXPECT_EQ(form.OutLang->text(), "English");
-    EXPECT_EQ(Highlighted(form.SourcePicker), std::vector<QString>{"Russian"});
-    EXPECT_EQ(Highlighted(form.TargetPicker), std::vector<QString>{"English"});
+    EXPECT_EQ(Highlighted(form.SourcePickerWindow()), std::vector<QString>{"Russian"});
+    EXPECT_EQ(Highlighted(form.TargetPickerWindow()), std::vector<QString>{"English"});
     EXPECT_EQ(form.CangeLang->x(), form.InLang->width() + 8);
     const std::string query = SentQuery();
     EXPECT_NE(query.find("sl=ru"), std::string::npos) << query;
@@ -264,18 +264,18 @@ TEST_F(PickerChoiceTest, SwapExchangesAndStoresThePairUnlessTheSourceIsDetected)
 
 TEST_F(PickerChoiceTest, AnInterfaceSwitchRebuildsThePickersAndKeepsTheChoice) {
     TOstrelMainForm& form = Ready(/*advanced=*/true, /*connected=*/false);
-    Choose(form.TargetPicker, ItemFor(form.TargetPicker, "de"));
-    Choose(form.SourcePicker, ItemFor(form.SourcePicker, "zh-CN"));
+    Choose(form.TargetPickerWindow(), ItemFor(form.TargetPickerWindow(), "de"));
+    Choose(form.SourcePickerWindow(), ItemFor(form.SourcePickerWindow(), "zh-CN"));
     EXPECT_EQ(form.InLang->text(), "Китайский Упр.") << "the chosen item's own name";
-    QPointer<TPopUpForm> old = form.TargetPicker;
+    QPointer<TPopUpForm> old = form.TargetPickerWindow();
     form.RU1Click(2);
     EXPECT_TRUE(old.isNull()) << "the old pickers are gone";
-    EXPECT_EQ(form.TargetPicker->Items().size(), 103u);
-    EXPECT_EQ(Highlighted(form.TargetPicker), std::vector<QString>{"German"});
-    EXPECT_EQ(Highlighted(form.SourcePicker), std::vector<QString>{"Chinese (Simplified)"});
+    EXPECT_EQ(form.TargetPickerWindow()->Items().size(), 103u);
+    EXPECT_EQ(Highlighted(form.TargetPickerWindow()), std::vector<QString>{"German"});
+    EXPECT_EQ(Highlighted(form.SourcePickerWindow()), std::vector<QString>{"Chinese (Simplified)"});
     EXPECT_EQ(form.OutLang->text(), "German");
     EXPECT_EQ(form.InLang->text(), "Chinese (Simplified)");
-    EXPECT_EQ(form.TargetPicker->CurrentSel(), LangIndex("de"));
+    EXPECT_EQ(form.TargetPickerWindow()->CurrentSel(), LangIndex("de"));
 }
 
 TEST_F(MainFormTest, StoredCodesThePickersDoNotOfferStillNameTheLabels) {
@@ -308,8 +308,8 @@ TEST_F(MainFormTest, StoredCodesThePickersDoNotOfferStillNameTheLabels) {
         EXPECT_EQ(form.InLang->text(), c.inLang) << c.fromLng;
         EXPECT_EQ(form.OutLang->text(), c.outLang) << c.toLng;
         EXPECT_GT(form.OutLang->width(), 30) << c.toLng;
-        EXPECT_EQ(Highlighted(form.SourcePicker), c.sourceSelection) << c.fromLng;
-        EXPECT_EQ(Highlighted(form.TargetPicker), c.targetSelection) << c.toLng;
+        EXPECT_EQ(Highlighted(form.SourcePickerWindow()), c.sourceSelection) << c.fromLng;
+        EXPECT_EQ(Highlighted(form.TargetPickerWindow()), c.targetSelection) << c.toLng;
         EXPECT_EQ(form.CurToLang, c.toLng) << "the stored value stays until the user chooses";
         // Swapping keeps the labels named the same way.
         form.CangeLangClick();
@@ -318,25 +318,47 @@ TEST_F(MainFormTest, StoredCodesThePickersDoNotOfferStillNameTheLabels) {
     }
 }
 
+// The pickers are made when a label is first clicked: until then none exists, and the first
+// click opens one that shows the pair as it is then, a swap made before included.
+TEST_F(PickerChoiceTest, PickersMadeOnFirstClickShowTheCurrentPair) {
+    ASSERT_TRUE(RegWriteString("fromLng", "en"));
+    TOstrelMainForm& form = Ready(/*advanced=*/true, /*connected=*/false);
+    EXPECT_TRUE(form.findChildren<TPopUpForm*>().isEmpty()) << "no picker before first use";
+    form.CangeLangClick();
+    EXPECT_EQ(Stored("fromLng"), "ru");
+    form.ZozeShow();
+    form.OutLangClick();
+    TPopUpForm* target = form.findChild<TPopUpForm*>("TargetPicker");
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isVisible()) << "the first click opens it";
+    EXPECT_EQ(Highlighted(target), std::vector<QString>{"Английский"});
+    EXPECT_EQ(Highlighted(form.SourcePickerWindow()), std::vector<QString>{"Русский"});
+    EXPECT_EQ(target, form.TargetPickerWindow()) << "made once";
+    QTest::mouseClick(ItemFor(target, "de"), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(form.CurToLang, "de");
+    EXPECT_TRUE(PumpEventsUntil([&] { return !target->isVisible(); })) << "closes after a choice";
+    form.hide();
+}
+
 TEST_F(MainFormTest, EscAndHidingTheWindowClosePickers) {
     TOstrelMainForm& form = Created();
     form.ZozeShow();
     form.InLangClick();
-    ASSERT_TRUE(form.SourcePicker->isVisible());
+    ASSERT_TRUE(form.SourcePickerWindow()->isVisible());
     form.InLangClick();
-    EXPECT_FALSE(form.SourcePicker->isVisible()) << "a second click on the label closes it";
+    EXPECT_FALSE(form.SourcePickerWindow()->isVisible()) << "a second click on the label closes it";
     form.OutLangClick();
-    ASSERT_TRUE(form.TargetPicker->isVisible());
-    QTest::keyClick(form.TargetPicker, Qt::Key_Escape);
-    EXPECT_FALSE(form.TargetPicker->isVisible());
+    ASSERT_TRUE(form.TargetPickerWindow()->isVisible());
+    QTest::keyClick(form.TargetPickerWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(form.TargetPickerWindow()->isVisible());
     EXPECT_TRUE(form.isVisible()) << "Esc closes the picker only";
     form.OutLangClick();
     form.ZozeHide();
-    EXPECT_FALSE(form.TargetPicker->isVisible());
+    EXPECT_FALSE(form.TargetPickerWindow()->isVisible());
     form.ZozeShow();
     form.InLangClick();
     form.hide();  // as a new capture does
-    EXPECT_FALSE(form.SourcePicker->isVisible());
+    EXPECT_FALSE(form.SourcePickerWindow()->isVisible());
 }
 
 }  // namespace

@@ -175,13 +175,13 @@ int main(int argc, char** argv) {
         // Both language pickers, opened from their labels in the small translator.
         form.ShowEmptyTranslationWindow();
         Settle(300);
-        for (ostrel::TPopUpForm* picker : {form.SourcePicker.data(), form.TargetPicker.data()}) {
-            QLabel* label = picker == form.SourcePicker ? form.InLang : form.OutLang;
+        for (ostrel::TPopUpForm* picker : {form.SourcePickerWindow(), form.TargetPickerWindow()}) {
+            QLabel* label = picker == form.SourcePickerWindow() ? form.InLang : form.OutLang;
             const QPoint at = label->mapToGlobal(QPoint(10, label->height() / 2));
             picker->PopUp(at.x(), at.y());
             ok &= Grab(picker, out + "/picker-" +
-                                   (picker == form.SourcePicker ? "source-" : "target-") + tag +
-                                   ".png");
+                                   (picker == form.SourcePickerWindow() ? "source-" : "target-") +
+                                   tag + ".png");
             picker->hide();
         }
         form.hide();
