@@ -325,9 +325,10 @@ TEST_F(ResidentTest, AtRestItBarelyWakes) {
 }
 
 // Libraries loaded only on first use, by what their file names begin with: the audio stack
-// (the sound server's client, the decoder and what they pull in) and the HTTP one. The
-// resident sends its update check at start, so only --help goes without the HTTP stack.
-const std::vector<std::string> kAudioStack = {"libpulse", "libmpg123", "libsndfile"};
+// (the sound server's client, the decoder and what they pull in) and the HTTP one (the update
+// check at start sends its request from a child process).
+const std::vector<std::string> kLoadedOnFirstUse = {"libpulse", "libmpg123", "libsndfile",
+                                                    "libcurl"};
 
 std::vector<std::string> MappedOf(const std::vector<std::string>& names, const QByteArray& text) {
     std::vector<std::string> found;
@@ -339,16 +340,15 @@ std::vector<std::string> MappedOf(const std::vector<std::string>& names, const Q
     return found;
 }
 
-// Neither the tray program waiting for the user nor the help text maps what only speaking
-// needs.
-TEST_F(ResidentTest, AtRestItMapsNoAudioLibrary) {
+// Neither the tray program waiting for the user nor the help text maps what only speaking or
+// a request needs.
+TEST_F(ResidentTest, AtRestItMapsNoAudioOrHttpLibrary) {
     env_.insert("LD_DEBUG", "files");
     const Result help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     ASSERT_TRUE(help.err.contains("file=libQt6Core.so.6")) << "the loader's trace is read";
-    std::vector<std::string> notForHelp = kAudioStack;
-    notForHelp.push_back("libcurl");
-    EXPECT_EQ(MappedOf(notForHelp, help.err), std::vector<std::string>{}) << help.err.toStdString();
+    EXPECT_EQ(MappedOf(kLoadedOnFirstUse, help.err), std::vector<std::string>{})
+        << help.err.toStdString();
     env_.remove("LD_DEBUG");
 
     SniWatcherLaunch watcher;
@@ -360,7 +360,7 @@ TEST_F(ResidentTest, AtRestItMapsNoAudioLibrary) {
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     ASSERT_TRUE(mapped.contains("/libQt6Core.so")) << "the map is read";
-    EXPECT_EQ(MappedOf(kAudioStack, mapped), std::vector<std::string>{});
+    EXPECT_EQ(MappedOf(kLoadedOnFirstUse, mapped), std::vector<std::string>{});
 }
 
 }  // namespace
