@@ -26,7 +26,8 @@ From a terminal, its translate and speak commands do the same for scripts.")
 # platform plugin is loaded by Qt, never linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libmpg123-0, libpulse0, qt6-qpa-plugins")
-# The window's Tahoma-compatible font; without it a fallback family is used.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, wl-clipboard")
+# The window's Tahoma-compatible font; without it a fallback family is used. In Wayland
+# sessions: wl-paste reads the selection, gsettings adds GNOME's shortcut.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, wl-clipboard, libglib2.0-bin")
 
 include(CPack)

@@ -1,11 +1,35 @@
 // The hotkey settings window of the main window: made hidden at start-up, shown by the menu.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include "app/OstrelMainUnit.h"
+#include "capture/ShortcutBinding.h"
 #include "i18n/LangDispatcher.h"
 #include "i18n/Messages.h"
+#include "platform/linux/GSettingsShortcut.h"
 #include "ui/SettingUnit.h"
 #include "ui/TrayIcon.h"
 
 namespace ostrel {
+namespace {
+
+// What a desktop shortcut runs: plain "ostrel" where the desktop's PATH finds this very
+// program (an installed package), the full path of the running program otherwise (a build
+// tree, a copy in the home folder), since a shortcut starts outside any terminal's PATH.
+std::string ShortcutCommand() {
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("ostrel"));
+    if (self.isEmpty() || (!found.isEmpty() && QFileInfo(found).canonicalFilePath() == self))
+        return capture::TranslateSelectionCommand("ostrel");
+    return capture::TranslateSelectionCommand(self.toStdString());
+}
+
+}  // namespace
+
+capture::SessionInfo TOstrelMainForm::Session() const {
+    return services_.session ? *services_.session : capture::DetectSession();
+}
 
 void TOstrelMainForm::CreateSettingForm() {
     if (SettingForm)
@@ -21,6 +45,17 @@ void TOstrelMainForm::CreateSettingForm() {
                         15);
     };
     links.keys = services_.settingKeys;
+    links.trayAvailable = [this] { return TrayIcon1->TrayAvailable(); };
+    const capture::SessionInfo session = Session();
+    if (session.type == capture::SessionType::Wayland) {
+        SettingFormWayland wayland;
+        wayland.desktop = session.desktop;
+        wayland.command = ShortcutCommand();
+        wayland.shortcut = services_.desktopShortcut;
+        if (!wayland.shortcut)
+            wayland.shortcut = [] { return std::make_unique<GSettingsShortcut>(); };
+        links.wayland = std::move(wayland);
+    }
     SettingForm = std::make_unique<TSettingForm>(std::move(links));
     SettingForm->FormCreate();
 }

@@ -161,7 +161,8 @@ bool TOstrelMainForm::FormCreate() {
     // 17.
     SpeechAttachEvents();
     if (services_.startWatchers)
-        TrayIcon1->Show(InterfaceLanguage(), std::cerr);
+        TrayIcon1->Show(InterfaceLanguage(), Session().type == capture::SessionType::Wayland,
+                        std::cerr);
     return true;
 }
 
@@ -197,6 +198,10 @@ void TOstrelMainForm::DispatchMessage(const WindowMessage& message) {
 void TOstrelMainForm::WMduble(const WindowMessage&) {
     ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)), alreadyRunningText_,
                     kBalloonInformation, 15);
+    // Started again from the applications menu of a Wayland desktop without a tray: the
+    // window that tells how to bind the translation to a shortcut is reachable only so.
+    if (SettingForm && SettingForm->WaylandMode() && !TrayIcon1->TrayAvailable())
+        SettingClick();
 }
 
 // --- Layout -------------------------------------------------------------------------------

@@ -24,8 +24,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "capture/Session.h"
+#include "platform/DesktopShortcut.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyState.h"
 #include "platform/ServiceConfig.h"
@@ -74,6 +77,10 @@ struct MainFormServices {
     bool startWatchers = true;
     // The keyboard the hotkey settings window reads; empty: the X server's.
     std::function<std::unique_ptr<KeyState>()> settingKeys;
+    // The desktop session; none: the one the environment names.
+    std::optional<capture::SessionInfo> session;
+    // GNOME's shortcut settings for the hotkey window of a Wayland session; empty: gsettings.
+    std::function<std::unique_ptr<DesktopShortcut>()> desktopShortcut;
 };
 
 inline constexpr int kShownOpacity = 250;
@@ -215,7 +222,8 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void UpdateClick() override;  // MainFormUpdate.cpp: a manual update check
     // Process start (before the single-instance test): the automatic update check.
     static void UpdateProgramStart(int argc, char** argv);
-    void SettingClick() override;  // MainFormSetting.cpp
+    void SettingClick() override;          // MainFormSetting.cpp
+    capture::SessionInfo Session() const;  // MainFormSetting.cpp
 
     QString AlreadyRunningText() const { return alreadyRunningText_; }
     QString WindowTitleText() const { return windowTitle_; }

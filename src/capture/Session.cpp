@@ -14,18 +14,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// XDG_CURRENT_DESKTOP is a colon-separated list ("ubuntu:GNOME").
-bool NamesDesktop(const std::string& list, const std::string& name) {
-    std::istringstream in(Lower(list));
-    std::string item;
-    while (std::getline(in, item, ':')) {
-        if (item == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const char* Name(CaptureMethod method) {
     switch (method) {
         case CaptureMethod::CopyKeys:
@@ -53,6 +41,18 @@ std::string OrUnset(const std::string& value) {
 }
 
 }  // namespace
+
+bool NamesDesktop(const std::string& list, const std::string& name) {
+    std::istringstream in(Lower(list));
+    std::string item;
+    const std::string wanted = Lower(name);
+    while (std::getline(in, item, ':')) {
+        if (item == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
 
 SessionInfo DetectSession(const EnvLookup& env) {
     SessionInfo info;

@@ -39,6 +39,10 @@ SessionInfo DetectSession(const EnvLookup& env);
 // The process's own environment.
 SessionInfo DetectSession();
 
+// Whether XDG_CURRENT_DESKTOP's colon-separated list ("ubuntu:GNOME") names `name`, in any
+// letter case.
+bool NamesDesktop(const std::string& list, const std::string& name);
+
 // Several lines for bug reports: the session, its displays and desktop, capture and trigger.
 std::string DescribeSession(const SessionInfo& info);
 

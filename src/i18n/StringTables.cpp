@@ -67,6 +67,15 @@ constexpr TableRow kSettingForm[] = {
     // The Cyrillic letters О and К, in both languages.
     {"bsSkinButton1", P::Caption, "\u041E\u041A", ""},
     {"bsSkinButton2", P::Caption, "По умолчанию", "By defaults"},
+    // A Wayland session: a desktop shortcut for the command instead of the chord.
+    {"wlIntroLabel", P::Caption,
+     "В сеансе Wayland Ostrel не видит клавиш других программ. Чтобы переводить выделенный "
+     "текст, назначьте этой команде сочетание клавиш рабочего стола:",
+     "In a Wayland session Ostrel can't see the keys of other programs. To translate selected "
+     "text, bind this command to a shortcut of your desktop:"},
+    {"wlCopyButton", P::Caption, "Копировать", "Copy"},
+    {"wlKeysCaption", P::Caption, "Сочетание клавиш (нажмите другое, чтобы сменить):",
+     "Shortcut keys (press others to change them):"},
 };
 
 constexpr StringRow kSettingFormStrings[] = {
@@ -76,6 +85,62 @@ constexpr StringRow kSettingFormStrings[] = {
     {"strStoredPairUnusable",
      "Сохранённая комбинация клавиш не работает на этой клавиатуре. Для перевода нажмите",
      "The stored hotkey can't work on this keyboard. For translation press"},
+    // Wayland sessions. %1 is a key combination, a configuration line or the command.
+    {"strWlKeysRefused", "Нужна клавиша вместе с Ctrl, Alt или Super",
+     "Hold Ctrl, Alt or Super together with a key"},
+    {"strWlShortcutName", "Ostrel: перевести выделенное", "Ostrel: translate selection"},
+    {"strWlButtonAdd", "Добавить в GNOME", "Add to GNOME"},
+    {"strWlButtonChange", "Сменить в GNOME", "Change in GNOME"},
+    {"strWlButtonRemove", "Убрать из GNOME", "Remove from GNOME"},
+    {"strWlGnomeNotAdded",
+     "Сочетание ещё не добавлено. Кнопка «Добавить в GNOME» добавит его к своим сочетаниям "
+     "клавиш GNOME (Настройки → Клавиатура); остальные сочетания не изменятся.",
+     "Not added yet. \"Add to GNOME\" adds it to GNOME's custom shortcuts (Settings → "
+     "Keyboard); your other shortcuts stay as they are."},
+    {"strWlGnomeAdded",
+     "Добавлено: %1 запускает команду. GNOME показывает это сочетание в Настройки → "
+     "Клавиатура.",
+     "Added: %1 runs the command. GNOME lists it under Settings → Keyboard → Custom "
+     "Shortcuts."},
+    {"strWlGnomeChange", "Сейчас в GNOME: %1. Кнопка «Сменить в GNOME» поставит %2.",
+     "In GNOME now: %1. \"Change in GNOME\" puts %2 in its place."},
+    {"strWlGnomeUnavailable",
+     "Настройки клавиш GNOME недоступны (нет gsettings или схем gnome-settings-daemon). "
+     "Добавьте сочетание сами: Настройки → Клавиатура.",
+     "GNOME's shortcut settings can't be reached (gsettings or gnome-settings-daemon's "
+     "schemas are missing). Add the shortcut yourself: Settings → Keyboard."},
+    {"strWlGnomeUnreadable",
+     "Список своих сочетаний GNOME записан в непонятном Ostrel виде, и ничего не изменено. "
+     "Добавьте сочетание сами: Настройки → Клавиатура.",
+     "GNOME's list of custom shortcuts is in a form Ostrel can't read, so nothing was changed. "
+     "Add the shortcut yourself: Settings → Keyboard."},
+    {"strWlGnomeNotWritten", "GNOME не принял изменение. ", "GNOME didn't take the change. "},
+    {"strWlKde",
+     "Параметры системы → Клавиатура → Комбинации клавиш → Добавить → Команда или сценарий: "
+     "вставьте команду и назначьте ей %1.",
+     "System Settings → Keyboard → Shortcuts → Add New → Command or Script: paste the command "
+     "and give it %1."},
+    {"strWlSway", "Добавьте строку в ~/.config/sway/config и выполните swaymsg reload:\n%1",
+     "Add this line to ~/.config/sway/config and run swaymsg reload:\n%1"},
+    {"strWlHyprland", "Добавьте строку в ~/.config/hypr/hyprland.conf:\n%1",
+     "Add this line to ~/.config/hypr/hyprland.conf:\n%1"},
+    {"strWlOther",
+     "В настройках клавиатуры рабочего стола добавьте своё сочетание клавиш, например %1, "
+     "которое запускает эту команду.",
+     "In your desktop's keyboard settings add a custom shortcut, for example %1, that runs "
+     "this command."},
+    // The balloon of the first start in a Wayland session.
+    {"strWlFirstStart",
+     "Сеанс Wayland: чтобы переводить выделенный текст, назначьте команде %1 сочетание клавиш "
+     "рабочего стола. Как это сделать, показывает пункт меню значка «Настройка клавиш для "
+     "перевода».",
+     "Wayland session: to translate selected text, bind %1 to a shortcut of your desktop. The "
+     "icon's menu item \"Setup HotKeys\" shows how."},
+    {"strWlFirstStartNoTray",
+     "Сеанс Wayland: чтобы переводить выделенный текст, назначьте команде %1 сочетание клавиш "
+     "рабочего стола. Как это сделать, покажет Ostrel, запущенный ещё раз из меню приложений.",
+     "Wayland session: to translate selected text, bind %1 to a shortcut of your desktop. "
+     "Start Ostrel again from the applications menu to see how."},
     OSTREL_MESSAGE_BOX_STRINGS,
 };
 

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <iostream>
+#include <span>
 
 #include "capture/HotKeyPair.h"
 #include "i18n/KeyName.h"
@@ -35,6 +36,15 @@ constexpr Placement kLayout[] = {
     {"bsSkinStdLabel3", 8, 83, 329, 14},  {"bsSkinButton1", 271, 122, 75, 28},
     {"bsSkinButton2", 152, 122, 113, 28},
 };
+// A Wayland session: the command and the shortcut's keys instead of the chord, whose labels
+// stay hidden (SettingWayland.cpp makes these controls).
+constexpr Placement kWaylandLayout[] = {
+    {"wlIntroLabel", 8, 6, 338, 44},       {"wlCommandLabel", 8, 54, 250, 22},
+    {"wlCopyButton", 264, 51, 82, 28},     {"wlKeysCaption", 8, 86, 338, 14},
+    {"wlKeysLabel", 8, 103, 338, 16},      {"wlHowToLabel", 8, 124, 338, 62},
+    {"wlShortcutButton", 8, 190, 138, 28}, {"bsSkinButton2", 152, 190, 113, 28},
+    {"bsSkinButton1", 271, 190, 75, 28},
+};
 
 QString PairText(std::uint8_t key1, std::uint8_t key2) {
     return QString::fromStdString(KeyPairText(key1, key2));
@@ -48,9 +58,10 @@ TSettingForm::TSettingForm(SettingFormLinks links)
     setObjectName("TSettingForm");
     setWindowTitle(QString::fromUtf8("Комбинация клавиш для перевода"));
     setFont(WindowFont(11));
-    bsBusinessSkinForm1 = new SkinFrame(this, {"close_button"}, {kClientWidth, kClientHeight});
+    const int clientHeight = WaylandMode() ? kWaylandClientHeight : kClientHeight;
+    bsBusinessSkinForm1 = new SkinFrame(this, {"close_button"}, {kClientWidth, clientHeight});
     BuildControls();
-    bsBusinessSkinForm1->SetClientSize(kClientWidth, kClientHeight);
+    bsBusinessSkinForm1->SetClientSize(kClientWidth, clientHeight);
     setFixedSize(size());
 
     connect(bsBusinessSkinForm1, &SkinFrame::ActivateCustomObject, this,
@@ -64,6 +75,10 @@ TSettingForm::TSettingForm(SettingFormLinks links)
         std::make_unique<LangTable>(links_.dispatcher, SettingFormTable(), SettingFormStrings());
     siLang_SettingForm->AddRoot(this);
     siLang_SettingForm->Apply(links_.dispatcher->ActiveLanguage());
+    if (WaylandMode()) {
+        connect(siLang_SettingForm.get(), &LangTable::LanguageChanged, this,
+                [this] { ShowWaylandState(); });
+    }
     // The window wears the main window's skin of the language; a hidden window changes it
     // when it next shows (a style sheet costs memory a window never shown doesn't need).
     connect(links_.dispatcher, &LangDispatcher::ActiveLanguageChanged, this, [this] {
@@ -104,7 +119,13 @@ void TSettingForm::BuildControls() {
     connect(bsSkinButton1, &QPushButton::clicked, this, [this] { bsSkinButton1Click(); });
     connect(bsSkinButton2, &QPushButton::clicked, this, [this] { bsSkinButton2Click(); });
 
-    for (const Placement& p : kLayout) {
+    if (WaylandMode()) {
+        for (QLabel* chord : {bsSkinStdLabel1, bsSkinStdLabel2, bsSkinStdLabel3})
+            chord->hide();
+        BuildWaylandControls();
+    }
+    for (const Placement& p : WaylandMode() ? std::span<const Placement>(kWaylandLayout)
+                                            : std::span<const Placement>(kLayout)) {
         if (auto* w = client->findChild<QWidget*>(p.name, Qt::FindDirectChildrenOnly)) {
             w->setGeometry(p.left, p.top, p.width, p.height);
         }
@@ -137,8 +158,9 @@ void TSettingForm::FormCreate() {
     RegReadInteger("Key1", key1);
     RegReadInteger("Key2", key2);
     // A pair that can never fire (no key, out of range, one key twice, a key this keyboard
-    // lacks) would leave the user without a chord and without knowing why.
-    const bool usable = capture::UsablePair(key1, key2, Keys());
+    // lacks) would leave the user without a chord and without knowing why. A Wayland session
+    // has no keyboard to ask and no chord to fire; the pair is kept for an X11 session.
+    const bool usable = capture::UsablePair(key1, key2, WaylandMode() ? nullptr : Keys());
     if (!usable) {
         key1 = capture::kDefaultHotKey1;
         key2 = capture::kDefaultHotKey2;
@@ -152,9 +174,15 @@ void TSettingForm::FormCreate() {
         links_.updateStrings();
     if (!usable && links_.notice)
         links_.notice(Text("strStoredPairUnusable") + " " + PairText(PendingKey1, PendingKey2));
+    if (WaylandMode())
+        WaylandFormCreate();
 }
 
 void TSettingForm::FormShow() {
+    if (WaylandMode()) {
+        WaylandFormShow();
+        return;
+    }
     // What an earlier visit collected but didn't store is forgotten.
     PendingKey1 = links_.hotKey1->load();
     PendingKey2 = links_.hotKey2->load();
@@ -172,6 +200,10 @@ void TSettingForm::FormKeyDown() {
 }
 
 void TSettingForm::bsSkinButton1Click() {
+    if (WaylandMode()) {
+        hide();  // the shortcut's button has done what there was to store
+        return;
+    }
     if (PendingKey1 == 0 || PendingKey2 == 0 || PendingKey1 == PendingKey2) {
         PendingKey1 = links_.hotKey1->load();
         PendingKey2 = links_.hotKey2->load();
@@ -189,6 +221,12 @@ void TSettingForm::bsSkinButton1Click() {
 }
 
 void TSettingForm::bsSkinButton2Click() {
+    if (WaylandMode()) {
+        PendingShortcut = capture::ProposedCombination();
+        keysRefused_ = false;
+        ShowWaylandState();
+        return;
+    }
     PendingKey1 = capture::kDefaultHotKey1;
     PendingKey2 = capture::kDefaultHotKey2;
     ShowPair(PendingKey1, PendingKey2);
@@ -212,6 +250,11 @@ void TSettingForm::ApplySkinIfStale() {
 }
 
 void TSettingForm::keyPressEvent(QKeyEvent* event) {
+    if (WaylandMode()) {
+        WaylandKeyPress(event);
+        event->accept();
+        return;
+    }
     FormKeyDown();
     event->accept();
 }

@@ -10,6 +10,11 @@
 //   form.show();              // FormShow: the active pair, collected afresh
 //
 // No control takes the focus, so every key press reaches the window (FormKeyDown).
+//
+// In a Wayland session the chord can't work (other applications' keys can't be watched), so
+// the window offers the command to bind to a desktop shortcut instead: the keys pressed in
+// it choose the combination, GNOME gets the shortcut at the press of a button
+// (SettingWayland.cpp), other desktops get the line or the steps to add.
 
 #include <QPointer>
 #include <QString>
@@ -19,7 +24,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "capture/ShortcutBinding.h"
+#include "platform/DesktopShortcut.h"
 #include "platform/KeyState.h"
 
 class QLabel;
@@ -31,6 +40,13 @@ class LangDispatcher;
 class LangTable;
 class SkinFrame;
 
+struct SettingFormWayland {
+    std::string desktop;  // XDG_CURRENT_DESKTOP
+    std::string command;  // what the shortcut runs
+    // The desktop's own shortcut settings where they can be written (GNOME); empty elsewhere.
+    std::function<std::unique_ptr<DesktopShortcut>()> shortcut;
+};
+
 struct SettingFormLinks {
     std::atomic<std::uint8_t>* hotKey1 = nullptr;  // the active pair, read by the watcher
     std::atomic<std::uint8_t>* hotKey2 = nullptr;
@@ -41,6 +57,10 @@ struct SettingFormLinks {
     std::function<void(const QString& text)> notice;  // an information balloon of the tray
     // The keyboard FormKeyDown reads; empty: the X server's (none without a display).
     std::function<std::unique_ptr<KeyState>()> keys;
+    // Set in a Wayland session: the window offers a desktop shortcut instead of the chord.
+    std::optional<SettingFormWayland> wayland;
+    // Whether the tray icon (and with it the menu that opens this window) shows; empty: yes.
+    std::function<bool()> trayAvailable;
 };
 
 class TSettingForm : public QWidget {
@@ -49,6 +69,7 @@ class TSettingForm : public QWidget {
   public:
     static constexpr int kClientWidth = 354;
     static constexpr int kClientHeight = 158;
+    static constexpr int kWaylandClientHeight = 226;
 
     explicit TSettingForm(SettingFormLinks links);
     ~TSettingForm() override;
@@ -71,6 +92,19 @@ class TSettingForm : public QWidget {
     QPushButton* bsSkinButton2;
     std::unique_ptr<LangTable> siLang_SettingForm;
 
+    // --- Wayland sessions (SettingWayland.cpp); nullptr under X11.
+    bool WaylandMode() const { return links_.wayland.has_value(); }
+    void wlShortcutButtonClick();  // adds, changes or removes GNOME's shortcut
+    void wlCopyButtonClick();      // the line to add (or the command) to the clipboard
+    capture::KeyCombination PendingShortcut;
+    QLabel* wlIntroLabel = nullptr;
+    QLabel* wlCommandLabel = nullptr;
+    QPushButton* wlCopyButton = nullptr;
+    QLabel* wlKeysCaption = nullptr;
+    QLabel* wlKeysLabel = nullptr;
+    QLabel* wlHowToLabel = nullptr;
+    QPushButton* wlShortcutButton = nullptr;  // GNOME only
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -83,12 +117,24 @@ class TSettingForm : public QWidget {
     void ApplySkinIfStale();
     KeyState* Keys();
     QString Text(const char* id) const;
+    void BuildWaylandControls();
+    void WaylandFormCreate();
+    void WaylandFormShow();
+    void WaylandKeyPress(QKeyEvent* event);
+    void ShowWaylandState();
+    QString WaylandHowTo() const;
+    QString WaylandCopyText() const;
 
     SettingFormLinks links_;
     SkinFrame* bsBusinessSkinForm1;
     std::unique_ptr<KeyState> keys_;
     bool keysTried_ = false;
     int skinLanguage_ = 0;  // the language whose skin the window wears; 0 none yet
+    capture::Desktop desktop_ = capture::Desktop::Other;
+    std::unique_ptr<DesktopShortcut> shortcut_;
+    ShortcutState shortcutState_;
+    ShortcutFailure lastChange_ = ShortcutFailure::None;  // of the last button press
+    bool keysRefused_ = false;  // the last keys pressed made no usable combination
 };
 
 }  // namespace ostrel

@@ -60,7 +60,23 @@ void TTrayIcon::SetMenu(QMenu* menu) {
     trayIcon1_->setContextMenu(menu);
 }
 
-QString TTrayIcon::MissingTrayText(int interfaceLanguage) {
+QString TTrayIcon::MissingTrayText(int interfaceLanguage, bool waylandSession) {
+    if (waylandSession && interfaceLanguage == 2) {
+        return QStringLiteral(
+            "This desktop has no system tray, so the Ostrel icon can't be shown. Ostrel keeps "
+            "running: select text and run \"ostrel --translate-selection\" (bind it to a "
+            "shortcut of your desktop), or choose \"Translate selection\" on Ostrel's entry in "
+            "the applications menu. Starting Ostrel again from the menu shows how to bind the "
+            "shortcut.");
+    }
+    if (waylandSession) {
+        return QStringLiteral(
+            "На этом рабочем столе нет области уведомлений, значок Ostrel показать негде. "
+            "Ostrel продолжает работать: выделите текст и выполните \"ostrel "
+            "--translate-selection\" (назначьте команде сочетание клавиш рабочего стола) или "
+            "выберите «Перевести выделенное» у пункта Ostrel в меню приложений. Ostrel, "
+            "запущенный ещё раз из меню, покажет, как назначить сочетание клавиш.");
+    }
     if (interfaceLanguage == 2) {
         return QStringLiteral(
             "This desktop has no system tray, so the Ostrel icon can't be shown. Ostrel keeps "
@@ -73,17 +89,19 @@ QString TTrayIcon::MissingTrayText(int interfaceLanguage) {
         "\"ostrel --translate-selection\" сочетание клавиш рабочего стола.");
 }
 
-void TTrayIcon::Show(int interfaceLanguage, std::ostream& err) {
+void TTrayIcon::Show(int interfaceLanguage, bool waylandSession, std::ostream& err) {
     trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
     trayIcon1_->show();
     if (!trayAvailable_ && !missingReported_) {
         missingReported_ = true;
         err << "ostrel: no system tray (no StatusNotifierItem host and no XEmbed tray); the "
-               "program keeps running without an icon - translate with the hotkey or "
-               "'ostrel --translate-selection'\n";
+               "program keeps running without an icon - translate with "
+            << (waylandSession ? "a desktop shortcut running" : "the hotkey or")
+            << " 'ostrel --translate-selection'\n";
         err.flush();
-        SendDesktopNotification(QStringLiteral("Ostrel"), MissingTrayText(interfaceLanguage),
-                                kBalloonWarning, kBalloonSystemTimeoutMs);
+        SendDesktopNotification(QStringLiteral("Ostrel"),
+                                MissingTrayText(interfaceLanguage, waylandSession), kBalloonWarning,
+                                kBalloonSystemTimeoutMs);
     }
 }
 

@@ -6,7 +6,7 @@
 //   TTrayIcon tray;                      // shows image 8 (offline)
 //   tray.SetMenu(menu.IconPopupMenu1);   // right click
 //   connect(&tray, &TTrayIcon::TrayIcon1Click, ...);   // left click
-//   tray.Show(interfaceLanguage);        // says once when the desktop has no tray
+//   tray.Show(interfaceLanguage, wayland, std::cerr);  // says once when the desktop has no tray
 //   tray.ShowTrayBalloon("Ostrel", text, kBalloonInformation, 15);
 //
 // Create it after the session's StatusNotifierItem host is up: Qt picks the tray protocol
@@ -46,8 +46,9 @@ class TTrayIcon : public QObject, public TrayIconView {
 
     // Shows the icon. A desktop with neither a StatusNotifierItem host nor an XEmbed tray
     // would leave the program invisible: that is said once, on `err` and as a desktop
-    // notification, in the interface language (1 Russian, 2 English).
-    void Show(int interfaceLanguage, std::ostream& err);
+    // notification, in the interface language (1 Russian, 2 English); in a Wayland session
+    // it names the command and the menu entry instead of the hotkey, which can't work there.
+    void Show(int interfaceLanguage, bool waylandSession, std::ostream& err);
     bool TrayAvailable() const { return trayAvailable_; }
 
     // The balloon: title, text, kind (0-3), closed after `seconds`. True, as callers expect;
@@ -57,7 +58,7 @@ class TTrayIcon : public QObject, public TrayIconView {
 
     QSystemTrayIcon* TrayIcon1() const { return trayIcon1_; }
 
-    static QString MissingTrayText(int interfaceLanguage);
+    static QString MissingTrayText(int interfaceLanguage, bool waylandSession = false);
 
   signals:
     // A left click on the icon.

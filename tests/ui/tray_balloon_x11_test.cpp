@@ -37,7 +37,7 @@ class TrayBalloonTest : public ::testing::Test {
         if (tray_ == nullptr) {
             tray_ = new TTrayIcon();
             std::ostringstream err;
-            tray_->Show(2, err);
+            tray_->Show(2, false, err);
             EXPECT_EQ(err.str(), "");
         }
         return *tray_;

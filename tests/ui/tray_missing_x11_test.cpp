@@ -20,14 +20,14 @@ TEST(TrayMissing, SaysSoOnceAndKeepsShowingBalloons) {
 
     TTrayIcon tray;
     std::ostringstream err;
-    tray.Show(2, err);
+    tray.Show(2, false, err);
     EXPECT_FALSE(tray.TrayAvailable());
     EXPECT_NE(err.str().find("no system tray"), std::string::npos) << err.str();
     auto notice = monitor.WaitFor("Ostrel", TTrayIcon::MissingTrayText(2));
     ASSERT_TRUE(notice.has_value());
 
     std::ostringstream again;
-    tray.Show(2, again);
+    tray.Show(2, false, again);
     EXPECT_EQ(again.str(), "");
 
     tray.ShowTrayBalloon("Ostrel", "Translation error - service unavailable", kBalloonInformation,
