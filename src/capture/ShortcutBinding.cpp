@@ -8,6 +8,12 @@
 namespace ostrel::capture {
 namespace {
 
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // A letter key shows in capitals for people and in Hyprland's lines.
 std::string Upper(std::string text) {
     if (text.size() == 1)
@@ -75,32 +81,26 @@ std::optional<KeyCombination> ParseGnomeAccelerator(std::string_view accelerator
         bool KeyCombination::*flag;
     };
     constexpr Alias kAliases[] = {
-        {"<Control>", &KeyCombination::control}, {"<Ctrl>", &KeyCombination::control},
-        {"<Primary>", &KeyCombination::control}, {"<Alt>", &KeyCombination::alt},
-        {"<Mod1>", &KeyCombination::alt},        {"<Shift>", &KeyCombination::shift},
-        {"<Super>", &KeyCombination::super},     {"<Mod4>", &KeyCombination::super},
+        {"<control>", &KeyCombination::control}, {"<ctrl>", &KeyCombination::control},
+        {"<primary>", &KeyCombination::control}, {"<alt>", &KeyCombination::alt},
+        {"<mod1>", &KeyCombination::alt},        {"<shift>", &KeyCombination::shift},
+        {"<super>", &KeyCombination::super},     {"<mod4>", &KeyCombination::super},
     };
     KeyCombination keys;
     while (!accelerator.empty() && accelerator.front() == '<') {
-        bool known = false;
-        for (const Alias& alias : kAliases) {
-            if (accelerator.size() >= alias.name.size()) {
-                std::string lowered(accelerator.substr(0, alias.name.size()));
-                std::string name(alias.name);
-                for (auto* text : {&lowered, &name}) {
-                    for (char& c : *text)
-                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                }
-                if (lowered == name) {
-                    keys.*alias.flag = true;
-                    accelerator.remove_prefix(alias.name.size());
-                    known = true;
-                    break;
-                }
-            }
-        }
-        if (!known)
+        const auto close = accelerator.find('>');
+        if (close == std::string_view::npos)
             return std::nullopt;
+        const std::string name = Lower(std::string(accelerator.substr(0, close + 1)));
+        const Alias* found = nullptr;
+        for (const Alias& alias : kAliases) {
+            if (alias.name == name)
+                found = &alias;
+        }
+        if (found == nullptr)
+            return std::nullopt;
+        keys.*found->flag = true;
+        accelerator.remove_prefix(close + 1);
     }
     if (accelerator.empty())
         return std::nullopt;
@@ -108,9 +108,8 @@ std::optional<KeyCombination> ParseGnomeAccelerator(std::string_view accelerator
         if (!IsKeyNameCharacter(c))
             return std::nullopt;
     }
-    keys.key = std::string(accelerator);
-    if (keys.key.size() == 1)
-        keys.key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(keys.key[0])));
+    // GNOME reads "T" as the same key as "t".
+    keys.key = accelerator.size() == 1 ? Lower(std::string(accelerator)) : std::string(accelerator);
     return keys;
 }
 

@@ -88,6 +88,8 @@ constexpr StringRow kSettingFormStrings[] = {
     // Wayland sessions. %1 is a key combination, a configuration line or the command.
     {"strWlKeysRefused", "Нужна клавиша вместе с Ctrl, Alt или Super",
      "Hold Ctrl, Alt or Super together with a key"},
+    {"strWlCopyCommand", "Копирует команду", "Copies the command"},
+    {"strWlCopyLine", "Копирует строку, которую нужно добавить", "Copies the line to add"},
     {"strWlShortcutName", "Ostrel: перевести выделенное", "Ostrel: translate selection"},
     {"strWlButtonAdd", "Добавить в GNOME", "Add to GNOME"},
     {"strWlButtonChange", "Сменить в GNOME", "Change in GNOME"},

@@ -87,6 +87,7 @@ void TSettingForm::BuildWaylandControls() {
     wlCommandLabel = label("wlCommandLabel");
     wlCommandLabel->setWordWrap(false);
     wlCommandLabel->setText(FromUtf8(links_.wayland->command));
+    wlCommandLabel->setToolTip(wlCommandLabel->text());  // a long path shows only in part
     wlCommandLabel->setFrameShape(QFrame::StyledPanel);
     wlCommandLabel->setStyleSheet("QLabel { background: #ffffff; color: #000000; }");
     selectable(wlCommandLabel);
@@ -199,6 +200,8 @@ QString TSettingForm::WaylandHowTo() const {
 void TSettingForm::ShowWaylandState() {
     if (!WaylandMode())
         return;
+    const bool copiesLine = !capture::BindLine(desktop_, PendingShortcut, "").empty();
+    wlCopyButton->setToolTip(Text(copiesLine ? "strWlCopyLine" : "strWlCopyCommand"));
     wlKeysLabel->setText(keysRefused_ ? Text("strWlKeysRefused")
                                       : FromUtf8(capture::ReadableCombination(PendingShortcut)));
     wlHowToLabel->setText(WaylandHowTo());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/OstrelMainUnit.h"
@@ -40,6 +41,8 @@ class MainFormTest : public ::testing::Test {
             services.translationProfiles =
                 std::make_shared<ProfileRoster>(BuiltInProfiles(ServiceEndpoint::Translation));
             services.settingKeys = settingKeys_;
+            services.session = session_;
+            services.desktopShortcut = desktopShortcut_;
             form_ = std::make_unique<TOstrelMainForm>(services);
             QObject::connect(
                 form_.get(), &TOstrelMainForm::BalloonShown,
@@ -59,6 +62,10 @@ class MainFormTest : public ::testing::Test {
     TempDir config_;
     // The keyboard of the hotkey settings window; empty: the X server's, if any.
     std::function<std::unique_ptr<KeyState>()> settingKeys_;
+    // The desktop session (X11 whatever desktop runs the tests) and GNOME's shortcut
+    // settings (empty: gsettings).
+    std::optional<capture::SessionInfo> session_ = capture::SessionInfo{};
+    std::function<std::unique_ptr<DesktopShortcut>()> desktopShortcut_;
     std::unique_ptr<TOstrelMainForm> form_;
     std::vector<Balloon> balloons_;
 };

@@ -1,12 +1,14 @@
 // Takes the screenshots of the translation window, the menu with its submenus, the about
 // box, the language pickers and the hotkey settings window in the test desktop: both skins,
-// both layouts, a long translation grown to fit. The translations come from the fake web
+// both layouts, a long translation grown to fit; the settings window also as Wayland sessions
+// of GNOME and sway show it. The translations come from the fake web
 // service through the real worker.
 //
 //   tests/harness/x-session -- build/tests/app/ostrel_screenshots docs/screenshots
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -110,6 +112,13 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     ostrel::test::TempDir home;
     setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    setenv("GSETTINGS_BACKEND", "keyfile", 1);  // GNOME's shortcut, kept in `home` too
+    // Found in PATH as "ostrel", the tool is named so in the shortcut's command, as the
+    // installed program is.
+    const QString bin = QString::fromStdString(home.File("bin"));
+    QDir().mkpath(bin);
+    QFile::link(QCoreApplication::applicationFilePath(), bin + "/ostrel");
+    setenv("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toLocal8Bit().constData(), 1);
     FakeService service;
 
     const std::string longText =
@@ -201,6 +210,23 @@ int main(int argc, char** argv) {
         form.SettingClick();
         ok &= Grab(form.SettingForm.get(), out + "/settings-" + tag + ".png");
         form.SettingForm->hide();
+
+        // The same window in Wayland sessions of GNOME (its shortcut written by gsettings into
+        // the private settings) and of sway.
+        for (const char* desktop : {"GNOME", "sway"}) {
+            ostrel::MainFormServices wayland = services;
+            wayland.session = ostrel::capture::SessionInfo{};
+            wayland.session->type = ostrel::capture::SessionType::Wayland;
+            wayland.session->desktop = desktop;
+            TOstrelMainForm waylandForm(wayland);
+            if (!waylandForm.FormCreate())
+                return 1;
+            waylandForm.CreateSettingForm();
+            waylandForm.SettingClick();
+            ok &=
+                Grab(waylandForm.SettingForm.get(),
+                     out + "/settings-wayland-" + QString(desktop).toLower() + "-" + tag + ".png");
+        }
     }
     return ok ? 0 : 1;
 }

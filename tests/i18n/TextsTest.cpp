@@ -151,6 +151,15 @@ TEST(StringTablesTest, SettingWindowRows) {
         {"bsSkinStdLabel2", P::Caption, "Текущая комбинация клавиш:", "Current HotKeys"},
         {"bsSkinButton1", P::Caption, "ОК", "ОК"},
         {"bsSkinButton2", P::Caption, "По умолчанию", "By defaults"},
+        // Wayland sessions.
+        {"wlIntroLabel", P::Caption,
+         "В сеансе Wayland Ostrel не видит клавиш других программ. Чтобы переводить выделенный "
+         "текст, назначьте этой команде сочетание клавиш рабочего стола:",
+         "In a Wayland session Ostrel can't see the keys of other programs. To translate "
+         "selected text, bind this command to a shortcut of your desktop:"},
+        {"wlCopyButton", P::Caption, "Копировать", "Copy"},
+        {"wlKeysCaption", P::Caption, "Сочетание клавиш (нажмите другое, чтобы сменить):",
+         "Shortcut keys (press others to change them):"},
     };
     ExpectTable(SettingFormTable(), expected);
     // "ОК" is Cyrillic in both languages, not the Latin "OK".

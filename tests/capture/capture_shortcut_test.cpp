@@ -1,0 +1,158 @@
+// The desktop shortcut of Wayland sessions: its keys in each desktop's notation, the key
+// names by keycode, the command it runs.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/ShortcutBinding.h"
+
+namespace ostrel::capture {
+namespace {
+
+KeyCombination Keys(bool control, bool alt, bool shift, bool super, std::string key) {
+    KeyCombination keys;
+    keys.control = control;
+    keys.alt = alt;
+    keys.shift = shift;
+    keys.super = super;
+    keys.key = std::move(key);
+    return keys;
+}
+
+TEST(ShortcutBinding, WritesTheKeysInEachDesktopsNotation) {
+    struct Case {
+        KeyCombination keys;
+        const char *gnome, *readable, *sway, *hyprland;
+    };
+    const std::vector<Case> cases = {
+        {ProposedCombination(), "<Super>t", "Super + T", "bindsym Mod4+t exec C",
+         "bind = SUPER, T, exec, C"},
+        {Keys(true, true, false, false, "y"), "<Control><Alt>y", "Ctrl + Alt + Y",
+         "bindsym Ctrl+Mod1+y exec C", "bind = CTRL ALT, Y, exec, C"},
+        {Keys(true, true, true, true, "F9"), "<Control><Alt><Shift><Super>F9",
+         "Ctrl + Alt + Shift + Super + F9", "bindsym Ctrl+Mod1+Shift+Mod4+F9 exec C",
+         "bind = CTRL ALT SHIFT SUPER, F9, exec, C"},
+        {Keys(false, true, false, false, "space"), "<Alt>space", "Alt + space",
+         "bindsym Mod1+space exec C", "bind = ALT, space, exec, C"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GnomeAccelerator(c.keys), c.gnome);
+        EXPECT_EQ(ReadableCombination(c.keys), c.readable);
+        EXPECT_EQ(BindLine(Desktop::Sway, c.keys, "C"), c.sway);
+        EXPECT_EQ(BindLine(Desktop::Hyprland, c.keys, "C"), c.hyprland);
+        EXPECT_EQ(BindLine(Desktop::Gnome, c.keys, "C"), "") << "configured in its settings";
+        EXPECT_EQ(BindLine(Desktop::Kde, c.keys, "C"), "");
+        // What GNOME stores reads back as the same keys.
+        EXPECT_EQ(ParseGnomeAccelerator(c.gnome), c.keys) << c.gnome;
+    }
+}
+
+TEST(ShortcutBinding, ReadsGnomesOwnSpellingsAndRefusesTheRest) {
+    struct Case {
+        const char* stored;
+        std::optional<KeyCombination> keys;
+    };
+    const std::vector<Case> cases = {
+        {"<Primary><Alt>t", Keys(true, true, false, false, "t")},
+        {"<Ctrl><Mod1>T", Keys(true, true, false, false, "t")},
+        {"<SUPER>Page_Up", Keys(false, false, false, true, "Page_Up")},
+        {"<Mod4><Shift>F12", Keys(false, false, true, true, "F12")},
+        {"", std::nullopt},
+        {"<Super>", std::nullopt},
+        {"<Hyper>t", std::nullopt},
+        {"<Super t", std::nullopt},
+        {"<Super>t x", std::nullopt},
+        {"<Super>'t", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseGnomeAccelerator(c.stored), c.keys) << c.stored;
+    }
+}
+
+TEST(ShortcutBinding, AShortcutNeedsAKeyAndCtrlAltOrSuper) {
+    EXPECT_TRUE(ProposedCombination().Usable());
+    EXPECT_TRUE(Keys(true, false, false, false, "t").Usable());
+    EXPECT_TRUE(Keys(false, true, true, false, "F1").Usable());
+    EXPECT_FALSE(Keys(false, false, false, false, "t").Usable()) << "would take typing";
+    EXPECT_FALSE(Keys(false, false, true, false, "t").Usable()) << "Shift+T is a capital T";
+    EXPECT_FALSE(Keys(true, true, false, true, "").Usable()) << "modifiers alone";
+}
+
+TEST(ShortcutBinding, NamesKeysByTheirPlaceOnTheKeyboard) {
+    struct Case {
+        int keycode;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {9, "Escape"},
+        {10, "1"},
+        {19, "0"},
+        {22, "BackSpace"},
+        {24, "q"},
+        {28, "t"},
+        {36, "Return"},
+        {38, "a"},
+        {49, "grave"},
+        {51, "backslash"},
+        {58, "m"},
+        {61, "slash"},
+        {65, "space"},
+        {67, "F1"},
+        {76, "F10"},
+        {95, "F11"},
+        {96, "F12"},
+        {107, "Print"},
+        {110, "Home"},
+        {112, "Page_Up"},
+        {117, "Page_Down"},
+        {119, "Delete"},
+        {127, "Pause"},
+        // Modifiers and what isn't offered have no name.
+        {0, ""},
+        {37, ""},
+        {50, ""},
+        {64, ""},
+        {133, ""},
+        {-1, ""},
+        {255, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyNameOfKeycode(c.keycode), c.name) << c.keycode;
+    }
+}
+
+TEST(ShortcutBinding, TheCommandSurvivesTheShellAndGnomesParser) {
+    EXPECT_EQ(TranslateSelectionCommand("ostrel"), "ostrel --translate-selection");
+    EXPECT_EQ(TranslateSelectionCommand("/usr/bin/ostrel"),
+              "/usr/bin/ostrel --translate-selection");
+    EXPECT_EQ(TranslateSelectionCommand("/home/me/my bin/ostrel"),
+              "'/home/me/my bin/ostrel' --translate-selection");
+    EXPECT_EQ(ShellQuote("/o'k/$HOME;`x`"), "'/o'\\''k/$HOME;`x`'");
+    EXPECT_EQ(ShellQuote(""), "''");
+}
+
+TEST(ShortcutBinding, KnowsTheDesktopsItHasWordsFor) {
+    struct Case {
+        const char* xdgCurrentDesktop;
+        Desktop desktop;
+    };
+    const std::vector<Case> cases = {
+        {"GNOME", Desktop::Gnome},
+        {"ubuntu:GNOME", Desktop::Gnome},
+        {"KDE", Desktop::Kde},
+        {"sway", Desktop::Sway},
+        {"Hyprland", Desktop::Hyprland},
+        {"XFCE", Desktop::Other},
+        {"", Desktop::Other},
+        {"GNOME-Classic:GNOME", Desktop::Gnome},
+        {"gnomish", Desktop::Other},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KnownDesktop(c.xdgCurrentDesktop), c.desktop) << c.xdgCurrentDesktop;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::capture
