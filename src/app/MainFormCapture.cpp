@@ -24,7 +24,10 @@
 #include "platform/linux/X11MouseHook.h"
 #include "platform/linux/X11PrimarySelection.h"
 #include "platform/qt/QtOwnClipboard.h"
+#include "text/TextCut.h"
+#include "ui/Balloon.h"
 #include "ui/MainLayout.h"
+#include "ui/MemoField.h"
 
 namespace ostrel {
 namespace {
@@ -224,9 +227,19 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
             std::cerr << "\n";
         }
     }
-    bsSkinMemo1->setPlainText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    const QString captured = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    text.clear();
+    text.shrink_to_fit();
+    // The window takes the selection's start only (see kMaxWindowText), and says so.
+    const QString source = TextStart(captured, kMaxWindowText);
+    bsSkinMemo1->setPlainText(source);
     bsSkinMemo2->clear();
-    if (!bsSkinMemo1->toPlainText().isEmpty()) {
+    if (!source.isEmpty()) {
+        if (source.size() < captured.size()) {
+            ShowTrayBalloon(MessageText(static_cast<int>(Msg::BalloonTitle)),
+                            MessageText(static_cast<int>(Msg::TextCut)).arg(kMaxWindowText),
+                            kBalloonInformation, 10);
+        }
         StartTranslation();
         return;
     }

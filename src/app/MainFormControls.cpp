@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "text/TextCut.h"
+
 namespace ostrel {
 
 namespace {
@@ -41,6 +43,7 @@ void TOstrelMainForm::BuildControls() {
 
     bsSkinMemo1 = new MemoField(c);
     bsSkinMemo1->setObjectName("bsSkinMemo1");
+    bsSkinMemo1->SetMaxPasteLength(kMaxWindowText);
     bsSkinScrollBar1 = new QScrollBar(Qt::Vertical, c);
     bsSkinScrollBar1->setObjectName("bsSkinScrollBar1");
     bsSkinScrollBar1->setFixedWidth(19);

@@ -9,12 +9,14 @@
 #include "i18n/FailureReason.h"
 #include "i18n/Messages.h"
 #include "platform/linux/CurlHttpClient.h"
+#include "text/TextCut.h"
 #include "translate/LangCatalogue.h"
 #include "translate/TranslateThread.h"
 #include "ui/Balloon.h"
 #include "ui/ConnectionWatch.h"
 #include "ui/IconThread.h"
 #include "ui/MainLayout.h"
+#include "ui/MemoField.h"
 
 namespace ostrel {
 
@@ -58,7 +60,9 @@ void TOstrelMainForm::StartTranslation() {
     }
     if (TransBusy.load())
         return;
-    if (bsSkinMemo1->toPlainText().isEmpty()) {
+    // Typing is not bounded in the field; what is sent is.
+    const QString source = TextStart(bsSkinMemo1->toPlainText(), kMaxWindowText);
+    if (source.isEmpty()) {
         ShowTrayBalloon(MessageText(static_cast<int>(Msg::NoTextTitle)),
                         MessageText(static_cast<int>(Msg::NoTextBody)), kBalloonInformation, 10);
         return;
@@ -67,16 +71,17 @@ void TOstrelMainForm::StartTranslation() {
     TransBusy.store(true);
     IconThread->AnimateStart();
     bsSkinMemo2->clear();
-    translation_->worker.Translate(CurFromLang, CurToLang,
-                                   bsSkinMemo1->toPlainText().toStdString());
+    translation_->worker.Translate(CurFromLang, CurToLang, source.toStdString());
 }
 
 void TOstrelMainForm::EndTrans(const std::string& inLang, const std::string& /*outLang*/,
                                const std::string& outText, int errorCode) {
     DetectedLang = inLang;
     TransBusy.store(false);
-    // The service breaks lines with CR LF; the field's lines are LF.
-    bsSkinMemo2->setPlainText(QString::fromStdString(outText).replace("\r\n", "\n"));
+    // The service breaks lines with CR LF; the field's lines are LF. An answer of megabytes
+    // would stall the field's layout as a huge selection would.
+    bsSkinMemo2->setPlainText(
+        TextStart(QString::fromStdString(outText).replace("\r\n", "\n"), kMaxResultText));
     IconThread->AnimateStop();
     TransButton->setEnabled(true);
     std::string name;
@@ -110,7 +115,8 @@ void TOstrelMainForm::EndTrans(const std::string& inLang, const std::string& /*o
 
 void TOstrelMainForm::GrowToFit() {
     // Grows until the text fits with a line to spare, but never past the screen's available
-    // area: there the growth stops and the field scrolls.
+    // area, nor once the window stops growing (a size cap of its own or of the window
+    // system): there the growth stops and the field scrolls.
     QScreen* screen = QGuiApplication::primaryScreen();
     const QSize limit =
         screen != nullptr ? screen->availableGeometry().size() : QSize(1 << 14, 1 << 14);
@@ -119,16 +125,12 @@ void TOstrelMainForm::GrowToFit() {
         return bsSkinMemo2->DisplayLineCount(visible) < visible;
     };
     while (!textFits()) {
-        bool grew = false;
-        if (width() + kGrowWidth <= limit.width()) {
+        const QSize before = size();
+        if (width() + kGrowWidth <= limit.width())
             SetClientWidth(ClientWidth() + kGrowWidth);
-            grew = true;
-        }
-        if (height() + kGrowHeight <= limit.height()) {
+        if (height() + kGrowHeight <= limit.height())
             SetClientHeight(ClientHeight() + kGrowHeight);
-            grew = true;
-        }
-        if (!grew)
+        if (size() == before)
             break;
     }
 }

@@ -53,6 +53,8 @@ constexpr MessagePair kMessages[] = {
      "Playing stopped - the sound output is gone"},
     {Msg::SpeechNotDetected, "Исходный язык ещё не определён - сначала переведите текст",
      "Source language not detected yet - translate the text first"},
+    {Msg::TextCut, "Текст слишком длинный - переводятся только первые %1 символов",
+     "Text too long - only its first %1 characters are translated"},
 };
 
 #undef OSTREL_ADDRESSES

@@ -34,6 +34,7 @@ enum class Msg {
     SpeechNoOutput,        // speech error 4: no sound output when listening starts
     SpeechOutputLost,      // speech error 5: the sound output went away while speaking
     SpeechNotDetected,     // listening to an automatic source before a translation detected it
+    TextCut,               // a selection over the window's bound; "%1" is the bound
 };
 
 // The text of a message in an interface language (1 Russian, 2 English); any other value

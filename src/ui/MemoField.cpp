@@ -1,11 +1,15 @@
 #include "ui/MemoField.h"
 
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
+
+#include "text/TextCut.h"
 
 namespace ostrel {
 
@@ -75,6 +79,26 @@ int MemoField::DisplayLineCount(int stopAfter) const {
             break;
     }
     return std::max(1, lines);
+}
+
+void MemoField::insertFromMimeData(const QMimeData* source) {
+    if (maxPasteLength_ == 0 || source == nullptr || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // One paragraph of a million characters without a break would take the layout minutes.
+    const QTextCursor cursor = textCursor();
+    const auto kept = static_cast<std::size_t>(document()->characterCount() - 1) -
+                      static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart());
+    const std::size_t room = kept < maxPasteLength_ ? maxPasteLength_ - kept : 0;
+    insertPlainText(TextStart(source->text(), room));
+    ensureCursorVisible();
+}
+
+QString TextStart(const QString& text, std::size_t maxUnits) {
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    return text.left(static_cast<qsizetype>(KeptLength(units, maxUnits)));
 }
 
 int VisibleLineCount(const MemoField& field) {

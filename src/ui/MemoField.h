@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <climits>
+#include <cstddef>
 
 namespace ostrel {
 
@@ -33,9 +34,20 @@ class MemoField : public QPlainTextEdit {
     // of a huge text costs no more than n lines.
     int DisplayLineCount(int stopAfter = INT_MAX) const;
 
+    // The most UTF-16 code units a paste or a drop may bring the text to; what lies beyond is
+    // left out (typing is not bounded). 0: no bound.
+    void SetMaxPasteLength(std::size_t units) { maxPasteLength_ = units; }
+
+  protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
   private:
     QPointer<QScrollBar> bar_;
+    std::size_t maxPasteLength_ = 0;
 };
+
+// The start of text that keeps at most maxUnits UTF-16 code units (KeptLength's cut).
+QString TextStart(const QString& text, std::size_t maxUnits);
 
 // Whole lines the field can show at its current size: the formatting rectangle's height over
 // the font's line height (height plus external leading), truncated.

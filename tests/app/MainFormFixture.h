@@ -36,6 +36,8 @@ class MainFormTest : public ::testing::Test {
         if (!form_) {
             MainFormServices services;
             services.service.baseUrl = serviceUrl;
+            // Whatever the environment says: no request shape keeps a host of its own.
+            services.service.replacesHosts = true;
             services.startWatchers = false;
             // Its own request shapes: what answers one window is not remembered for the next.
             services.translationProfiles =

@@ -4,6 +4,7 @@
 
 #include "app/MainFormFixture.h"
 #include "i18n/LangDispatcher.h"
+#include "text/TextCut.h"
 
 namespace ostrel::test {
 namespace {
@@ -105,6 +106,29 @@ TEST_F(MainFormTest, GrowthStopsAtTheScreenAndTheFieldScrolls) {
     EXPECT_GE(form.bsSkinMemo2->DisplayLineCount(), VisibleLineCount(*form.bsSkinMemo2));
     EXPECT_GT(form.bsSkinScrollBar2->maximum(), 0) << "the field scrolls";
     EXPECT_TRUE(PumpEventsUntil([&] { return form.bsSkinScrollBar2->isVisibleTo(&form); }));
+}
+
+TEST_F(MainFormTest, GrowthStopsWhereTheWindowCannotGrow) {
+    TOstrelMainForm& form = Created();
+    form.setMaximumSize(520, 300);  // as a window system's cap would hold it
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QString("line %1\n").arg(i);
+    form.EndTrans("en", "ru", text.toStdString(), 0);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_LE(form.width(), 520);
+    EXPECT_LE(form.height(), 300);
+    EXPECT_GT(form.bsSkinMemo2->DisplayLineCount(), VisibleLineCount(*form.bsSkinMemo2));
+}
+
+TEST_F(MainFormTest, AnAnswerOfMegabytesIsCutBeforeItIsShown) {
+    TOstrelMainForm& form = Created();
+    std::string answer;
+    while (answer.size() < (std::size_t{4} << 20))
+        answer += "0123456789abcdef";  // one line with nowhere to wrap
+    form.EndTrans("en", "ru", answer, 0);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.bsSkinMemo2->toPlainText().toStdString(), answer.substr(0, kMaxResultText));
 }
 
 TEST_F(MainFormTest, AFailedRequestIsReportedNotShownEmpty) {
@@ -240,6 +264,31 @@ TEST_F(MainFormTest, ARefusalIsNamedInTheBalloonInBothLanguages) {
         EXPECT_EQ(balloons_[0].text, QString::fromUtf8(text));
         EXPECT_FALSE(form.isVisible());
     }
+}
+
+TEST_F(MainFormTest, APasteIntoTheSourceFieldStopsAtTheWindowBound) {
+    TOstrelMainForm& form = Created();
+    const QString line(1 << 20, QChar('x'));  // nowhere to wrap
+    QGuiApplication::clipboard()->setText(line);
+    form.bsSkinMemo1->setPlainText("ab");
+    form.bsSkinMemo1->moveCursor(QTextCursor::End);
+    form.bsSkinMemo1->paste();
+    const QString kept = form.bsSkinMemo1->toPlainText();
+    EXPECT_EQ(kept.size(), static_cast<qsizetype>(kMaxWindowText));
+    EXPECT_TRUE(kept.startsWith("abxxx"));
+
+    // A selection the paste replaces leaves its room to the pasted text.
+    form.bsSkinMemo1->selectAll();
+    form.bsSkinMemo1->paste();
+    EXPECT_EQ(form.bsSkinMemo1->toPlainText(), line.left(kMaxWindowText));
+
+    // A full field takes nothing more; a short paste is whole.
+    form.bsSkinMemo1->paste();
+    EXPECT_EQ(form.bsSkinMemo1->toPlainText().size(), static_cast<qsizetype>(kMaxWindowText));
+    QGuiApplication::clipboard()->setText("short");
+    form.bsSkinMemo1->clear();
+    form.bsSkinMemo1->paste();
+    EXPECT_EQ(form.bsSkinMemo1->toPlainText(), "short");
 }
 
 TEST_F(MainFormTest, CopyButtonsCopyTheWholeField) {

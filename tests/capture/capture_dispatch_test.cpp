@@ -7,9 +7,11 @@
 
 #include "app/MainFormCapture.h"
 #include "app/MainFormFixture.h"
+#include "i18n/LangDispatcher.h"
 #include "platform/WindowMessage.h"
 #include "platform/fake/FakeDesk.h"
 #include "skin/WindowFont.h"
+#include "text/TextCut.h"
 
 namespace ostrel::test {
 namespace {
@@ -144,6 +146,31 @@ TEST_F(DispatchTest, CapturedTextIsTranslatedAndThePopUpShowsTheResult) {
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].body.find("Good"), std::string::npos) << requests[0].body;
+}
+
+TEST_F(DispatchTest, AHugeSingleLineIsCutToItsStartAndTranslatedWithoutAHang) {
+    FakeService service;
+    service.Script("/translate_a/single",
+                   {{200, "application/json", "[[[\"x\",\"y\"]],null,\"en\"]"}});
+    TOstrelMainForm& form = Created(service.BaseUrl());
+    form.siLangDispatcher1->SetActiveLanguage(2);
+    form.Connected = true;
+    // Open before, as after any earlier use: its fields lay out whatever they are given.
+    form.SetAdvancedMode(true);
+    form.ZozeShow();
+    std::string line;
+    while (line.size() < (std::size_t{1} << 20))
+        line += "0123456789abcdef";  // no space and no line break: nowhere to wrap
+    desk_.selection = line;
+    Translate(form);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !service.Requests().empty(); }));
+    const std::string kept = line.substr(0, kMaxWindowText);
+    EXPECT_EQ(service.Requests()[0].body, "q=" + kept);
+    EXPECT_EQ(form.bsSkinMemo1->toPlainText().toStdString(), kept);
+    ASSERT_EQ(balloons_.size(), 1u);
+    EXPECT_EQ(balloons_[0].text, "Text too long - only its first 5000 characters are translated");
+    ASSERT_TRUE(PumpEventsUntil([&] { return form.isVisible() && !form.TransBusy.load(); }));
+    EXPECT_EQ(form.bsSkinMemo2->toPlainText(), "x");
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ TEST(MessagesTest, EveryPairLetterForLetter) {
          "Playing stopped - the sound output is gone"},
         {Msg::SpeechNotDetected, "Исходный язык ещё не определён - сначала переведите текст",
          "Source language not detected yet - translate the text first"},
+        {Msg::TextCut, "Текст слишком длинный - переводятся только первые %1 символов",
+         "Text too long - only its first %1 characters are translated"},
         {Msg::SiteAddress, kSiteAddress, kSiteAddress},
         {Msg::AutorunFailed, "Не удалось изменить автозапуск.", "Autostart could not be changed."},
         {Msg::SingleInstanceFailed, "Переводчик Ostrel не может запуститься.",
