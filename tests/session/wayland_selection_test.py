@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """The Wayland capture end to end, inside tests/harness/wayland-session (headless sway).
 
-A resident ostrel is asked with `ostrel --translate-selection` to translate what wl-copy put
-in the primary selection; the fake service must get that text, and the regular clipboard
-must be what it was. An image-only selection sends nothing and opens the empty window; a
-64 MB selection arrives cut, without a hang.
+A resident ostrel is asked with `ostrel --translate-selection` to translate what is selected:
+text wl-copy put in the primary selection, and text selected by keys in an editor window of
+XWayland. The fake service must get that text, the pop-up must show its scripted answer (its
+title names the answer's language) with the keyboard focus so that Esc closes it, and the
+regular clipboard must be what it was. The pop-up is checked as a native Wayland window and
+as an X window of XWayland. An image-only selection sends nothing and opens the empty window;
+64 MB selections, in lines or in one line, arrive cut to their start, without a hang.
 
-  wayland_selection_test.py OSTREL_BINARY FAKE_SERVICE
+  wayland_selection_test.py OSTREL_BINARY FAKE_SERVICE TEXT_EDITOR
 """
 
 import base64
@@ -19,8 +22,10 @@ import time
 import urllib.parse
 import urllib.request
 
-OSTREL, FAKE = sys.argv[1], sys.argv[2]
-MAX_TEXT = 1024 * 1024
+OSTREL, FAKE, EDITOR = sys.argv[1], sys.argv[2], sys.argv[3]
+MAX_TEXT = 5000  # characters the window takes
+ANSWER = json.dumps([[["Hallo Welt", "Hello world"]], None, "de"])
+TITLE = "\u041f\u0435\u0440\u0435\u0432\u043e\u0434 \u0441 "  # "Translate from " (Russian)
 procs = []
 failures = []
 
@@ -77,6 +82,11 @@ def sent_texts():
 
 def reset():
     urllib.request.urlopen(urllib.request.Request(base + "/__fake/reset", data=b"", method="POST"))
+    script = {"path": "/translate_a/single",
+              "responses": [{"status": 200, "content_type": "application/json", "body": ANSWER}]}
+    urllib.request.urlopen(urllib.request.Request(base + "/__fake/script",
+                                                  data=json.dumps(script).encode("utf-8"),
+                                                  method="POST"))
 
 
 def set_primary(data, mime=None):
@@ -101,7 +111,7 @@ def translate_selection():
     check(r.returncode == 0, "--translate-selection failed: %r" % r.stderr)
 
 
-def ostrel_windows(pid):
+def windows(pid):
     tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree", "-r"], capture_output=True,
                                      timeout=5).stdout)
     found, stack = [], [tree]
@@ -113,51 +123,117 @@ def ostrel_windows(pid):
     return found
 
 
+def start_resident(env):
+    socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "ostrel", "TOstrelMainForm")
+    p = start([OSTREL], env=env)
+    wait_until(lambda: os.path.exists(socket) or p.poll() is not None, 20, "resident start")
+    if p.poll() is not None:
+        check(False, "the resident program ended")
+        finish()
+    return p
+
+
+def stop_resident(p):
+    p.terminate()
+    try:
+        p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        check(False, "the resident program did not end on SIGTERM")
+        p.kill()
+        p.wait()
+
+
+def finish():
+    for p in reversed(procs):
+        stop(p)
+    print("failures: %d" % len(failures))
+    sys.exit(1 if failures else 0)
+
+
+def press_escape():
+    subprocess.run(["wtype", "-k", "Escape"], check=True, timeout=5)
+
+
+def translate_and_show(resident, text, what):
+    """--translate-selection sends `text`, the pop-up shows the answer with the focus, Esc
+    closes it, and the clipboard is untouched throughout."""
+    reset()
+    translate_selection()
+    wait_until(lambda: text in sent_texts(), 15, what + ": the selection reaches the service")
+    shown = wait_until(lambda: [w for w in windows(resident.pid)
+                                if w["name"].startswith(TITLE) and w["focused"]],
+                       15, what + ": the pop-up shows the translation with the focus")
+    if shown:
+        press_escape()
+        wait_until(lambda: not windows(resident.pid), 10, what + ": Esc closes the pop-up")
+    check(clipboard() == b"the user's clipboard", what + ": the clipboard changed: %r"
+          % clipboard())
+    print(what + ": done")
+
+
 keep = start(["wl-copy", "--foreground"], stdin=subprocess.PIPE)
 keep.stdin.write(b"the user's clipboard")
 keep.stdin.close()
 wait_until(lambda: clipboard() == b"the user's clipboard", 10, "clipboard set")
 
-socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "ostrel", "TOstrelMainForm")
-resident = start([OSTREL])
-wait_until(lambda: os.path.exists(socket) or resident.poll() is not None, 20, "resident start")
-if resident.poll() is not None:
-    check(False, "the resident program ended")
-    for p in reversed(procs):
-        stop(p)
-    sys.exit(1)
+xdisplay = os.environ.get("OSTREL_XWAYLAND_DISPLAY")
+check(bool(xdisplay), "no XWayland display (is xhost installed?)")
+resident = start_resident(os.environ)
 
-# Text: sent as it is, the clipboard untouched.
+# Text: sent as it is, shown, the clipboard untouched.
 selected = "Hello from a Wayland selection, \u00e9t\u00e9"
 p = set_primary(selected.encode("utf-8"))
-translate_selection()
-wait_until(lambda: selected in sent_texts(), 15, "the selection reaches the service")
-check(clipboard() == b"the user's clipboard", "the clipboard changed: %r" % clipboard())
+translate_and_show(resident, selected, "wl-copy text")
 stop(p)
+
+# An X editor under XWayland, its text selected by keys: XWayland hands the X selection on.
+if xdisplay:
+    typed = "Hello from an XWayland editor"
+    editor = start([EDITOR, "XWayland editor", typed], stdout=subprocess.PIPE,
+                   env=dict(os.environ, GDK_BACKEND="x11", DISPLAY=xdisplay))
+    check(editor.stdout.readline().strip() == b"ready", "the X editor did not start")
+    wait_until(lambda: [w for w in windows(editor.pid) if w["focused"]], 10, "X editor focused")
+    subprocess.run(["wtype", "-M", "ctrl", "a", "-m", "ctrl"], check=True, timeout=5)
+    wait_until(lambda: subprocess.run(["wl-paste", "--primary", "--no-newline"],
+                                      capture_output=True, timeout=5).stdout == typed.encode(),
+               10, "the X editor's selection")
+    translate_and_show(resident, typed, "XWayland editor")
+    stop(editor)
 
 # Image only: nothing sent, the empty window opens.
 reset()
 p = set_primary(b"\x89PNG\r\n\x1a\n" + bytes(64), "image/png")
 translate_selection()
-wait_until(lambda: ostrel_windows(resident.pid), 15, "the empty window shows")
+wait_until(lambda: windows(resident.pid), 15, "the empty window shows")
 check(requests() == [], "an image-only selection sent %d requests" % len(requests()))
+press_escape()
+wait_until(lambda: not windows(resident.pid), 10, "Esc closes the empty window")
 stop(p)
 
-# 64 MB: cut to the bound, and the program still answers.
-reset()
-big = ("0123456789abcdef" * 4 + "\n").encode("ascii") * (1024 * 1024)  # 65 MiB in lines
-p = set_primary(big)
-started = time.monotonic()
-translate_selection()
-texts = wait_until(sent_texts, 30, "the large selection reaches the service")
-if texts:
-    check(0 < len(texts[0]) <= MAX_TEXT, "sent %d bytes" % len(texts[0]))
-    check(big.decode("ascii").startswith(texts[0]), "the sent text is not the selection's start")
-print("64 MB selection: request after %.1f s" % (time.monotonic() - started))
-check(clipboard() == b"the user's clipboard", "the clipboard changed after the large selection")
-stop(p)
-
-for p in reversed(procs):
+# 64 MB: cut to the window's bound at the selection's start, and the program still answers.
+# One line with nowhere to wrap used to keep the window's layout busy for minutes.
+line = ("0123456789abcdef" * 4).encode("ascii")
+for name, big in [("lines", (line + b"\n") * (1024 * 1024)), ("one line", line * (1024 * 1024))]:
+    reset()
+    p = set_primary(big)
+    started = time.monotonic()
+    translate_selection()
+    texts = wait_until(sent_texts, 20, "64 MB in %s: the selection reaches the service" % name)
+    if texts:
+        check(0 < len(texts[0]) <= MAX_TEXT, "64 MB in %s: sent %d bytes" % (name, len(texts[0])))
+        check(big.decode("ascii").startswith(texts[0]),
+              "64 MB in %s: the sent text is not the selection's start" % name)
+    print("64 MB in %s: request after %.1f s" % (name, time.monotonic() - started))
+    check(clipboard() == b"the user's clipboard", "the clipboard changed after 64 MB in " + name)
     stop(p)
-print("failures: %d" % len(failures))
-sys.exit(1 if failures else 0)
+stop_resident(resident)
+
+# The pop-up as an X window of XWayland (Qt's xcb plugin), the capture still Wayland's.
+if xdisplay:
+    resident = start_resident(dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=xdisplay))
+    p = set_primary(selected.encode("utf-8"))
+    translate_and_show(resident, selected, "pop-up under XWayland")
+    stop(p)
+    stop_resident(resident)
+
+finish()
