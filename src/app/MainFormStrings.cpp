@@ -68,7 +68,9 @@ void TOstrelMainForm::UpdateStrings() {
     for (std::string_view id : kEditMenuIds) {
         editMenuCaptions_[std::string(id)] = siLang_OstrelMainForm->GetString(id);
     }
-    const ComposedTexts texts = ComposeTexts(language, HotKey1.load(), HotKey2.load());
+    const ComposedTexts texts = Session().type == capture::SessionType::Wayland
+                                    ? ComposeWaylandTexts(language)
+                                    : ComposeTexts(language, HotKey1.load(), HotKey2.load());
     windowTitle_ = QString::fromStdString(texts.windowTitle);
     aboutText_ = QString::fromStdString(texts.aboutText);
     setWindowTitle(windowTitle_);

@@ -21,9 +21,10 @@ std::string GetVersionText() {
                              std::uint32_t{OSTREL_BUILD_VERSION_MINOR});
 }
 
-ComposedTexts ComposeTexts(int language, std::uint8_t hotKey1, std::uint8_t hotKey2,
-                           const std::string& versionText) {
-    const std::string keys = " " + KeyPairText(hotKey1, hotKey2);
+namespace {
+
+// `keys` follows the tray hint and the already-running message.
+ComposedTexts Compose(int language, const std::string& keys, const std::string& versionText) {
     ComposedTexts texts;
     texts.versionText = versionText;
     texts.windowTitle = std::string(Message(Msg::WindowTitlePrefix, language)) + versionText;
@@ -33,6 +34,22 @@ ComposedTexts ComposeTexts(int language, std::uint8_t hotKey1, std::uint8_t hotK
     texts.trayHint = texts.hintHead + keys;
     texts.alreadyRunningText = std::string(Message(Msg::AlreadyRunning, language)) + keys;
     return texts;
+}
+
+}  // namespace
+
+ComposedTexts ComposeTexts(int language, std::uint8_t hotKey1, std::uint8_t hotKey2,
+                           const std::string& versionText) {
+    return Compose(language, " " + KeyPairText(hotKey1, hotKey2), versionText);
+}
+
+ComposedTexts ComposeWaylandTexts(int language, const std::string& versionText) {
+    return Compose(language, " " + std::string(Message(Msg::DesktopShortcutKeys, language)),
+                   versionText);
+}
+
+ComposedTexts ComposeWaylandTexts(int language) {
+    return ComposeWaylandTexts(language, GetVersionText());
 }
 
 ComposedTexts ComposeTexts(int language, std::uint8_t hotKey1, std::uint8_t hotKey2) {

@@ -33,5 +33,9 @@ std::string GetVersionText();
 ComposedTexts ComposeTexts(int language, std::uint8_t hotKey1, std::uint8_t hotKey2,
                            const std::string& versionText);
 ComposedTexts ComposeTexts(int language, std::uint8_t hotKey1, std::uint8_t hotKey2);
+// A Wayland session: the chord can't work there, so the texts name the desktop shortcut that
+// runs `ostrel --translate-selection` where they would name the pair.
+ComposedTexts ComposeWaylandTexts(int language, const std::string& versionText);
+ComposedTexts ComposeWaylandTexts(int language);
 
 }  // namespace ostrel

@@ -55,6 +55,8 @@ constexpr MessagePair kMessages[] = {
      "Source language not detected yet - translate the text first"},
     {Msg::TextCut, "Текст слишком длинный - переводятся только первые %1 символов",
      "Text too long - only its first %1 characters are translated"},
+    {Msg::DesktopShortcutKeys, "сочетание клавиш, назначенное команде ostrel --translate-selection",
+     "the shortcut bound to ostrel --translate-selection"},
 };
 
 #undef OSTREL_ADDRESSES

@@ -35,6 +35,7 @@ enum class Msg {
     SpeechOutputLost,      // speech error 5: the sound output went away while speaking
     SpeechNotDetected,     // listening to an automatic source before a translation detected it
     TextCut,               // a selection over the window's bound; "%1" is the bound
+    DesktopShortcutKeys,   // in place of the hotkey pair where the chord can't work (Wayland)
 };
 
 // The text of a message in an interface language (1 Russian, 2 English); any other value

@@ -215,6 +215,12 @@ TEST_F(SettingFormWaylandTest, TheFirstStartSaysOnceHowToBindTheCommand) {
         << balloons_[0].text.toStdString();
     EXPECT_TRUE(balloons_[0].text.contains(QString::fromUtf8("«Настройка клавиш для перевода»")));
 
+    // The second-start notice names the shortcut, not the chord that can't work here.
+    EXPECT_TRUE(Form().AlreadyRunningText().endsWith(
+        QString::fromUtf8("нажмите сочетание клавиш, назначенное команде ostrel "
+                          "--translate-selection")))
+        << Form().AlreadyRunningText().toStdString();
+
     form_.reset();
     balloons_.clear();
     Created();
@@ -227,6 +233,7 @@ TEST_F(SettingFormWaylandTest, TheFirstStartSaysOnceHowToBindTheCommand) {
     Created();
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(Window().WaylandMode());
+    EXPECT_TRUE(Form().AlreadyRunningText().endsWith("Left Ctrl + Left Alt"));
 }
 
 }  // namespace

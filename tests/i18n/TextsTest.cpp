@@ -57,6 +57,9 @@ TEST(MessagesTest, EveryPairLetterForLetter) {
         {Msg::AutorunFailed, "Не удалось изменить автозапуск.", "Autostart could not be changed."},
         {Msg::SingleInstanceFailed, "Переводчик Ostrel не может запуститься.",
          "Ostrel translator can't start."},
+        {Msg::DesktopShortcutKeys,
+         "сочетание клавиш, назначенное команде ostrel --translate-selection",
+         "the shortcut bound to ostrel --translate-selection"},
     };
     for (const MessageCase& c : cases) {
         EXPECT_EQ(Message(c.id, kLangRussian), c.russian);
@@ -221,6 +224,24 @@ TEST(ComposedTextsTest, RussianWithOtherKeys) {
               "Переводчик Ostrel уже запущен, для перевода выделите текст и кликните на этот "
               "значок или нажмите Q + Right Alt");
     EXPECT_TRUE(texts.aboutText.starts_with("Переводчик Ostrel. Версия 2.3\n\n"));
+}
+
+// Where the chord can't work (Wayland) the texts name the desktop shortcut instead of a pair
+// that would do nothing.
+TEST(ComposedTextsTest, WaylandNamesTheDesktopShortcut) {
+    const ComposedTexts english = ComposeWaylandTexts(kLangEnglish, "3.76");
+    EXPECT_EQ(english.trayHint,
+              english.hintHead + " the shortcut bound to ostrel --translate-selection");
+    EXPECT_EQ(english.alreadyRunningText,
+              "Ostrel translator already started. Select the text and click on the icon or press "
+              "the shortcut bound to ostrel --translate-selection");
+    const ComposedTexts russian = ComposeWaylandTexts(kLangRussian, "3.76");
+    EXPECT_EQ(russian.alreadyRunningText,
+              "Переводчик Ostrel уже запущен, для перевода выделите текст и кликните на этот "
+              "значок или нажмите сочетание клавиш, назначенное команде ostrel "
+              "--translate-selection");
+    EXPECT_EQ(russian.windowTitle, "Ostrel v.3.76");
+    EXPECT_EQ(russian.aboutText, ComposeTexts(kLangRussian, 162, 164, "3.76").aboutText);
 }
 
 TEST(ComposedTextsTest, VersionText) {
