@@ -96,10 +96,12 @@ struct SettingWindowTree {
     QWidget window;
     SettingWindowTree() {
         window.setObjectName("TSettingForm");
-        for (const char* name : {"bsSkinStdLabel1", "bsSkinStdLabel2", "bsSkinStdLabel3"}) {
+        // With the controls of its Wayland form.
+        for (const char* name : {"bsSkinStdLabel1", "bsSkinStdLabel2", "bsSkinStdLabel3",
+                                 "wlIntroLabel", "wlKeysCaption"}) {
             (new QLabel(&window))->setObjectName(name);
         }
-        for (const char* name : {"bsSkinButton1", "bsSkinButton2"}) {
+        for (const char* name : {"bsSkinButton1", "bsSkinButton2", "wlCopyButton"}) {
             (new QPushButton(&window))->setObjectName(name);
         }
     }
