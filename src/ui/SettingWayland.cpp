@@ -53,6 +53,15 @@ bool IsModifierKey(int key) {
     }
 }
 
+// GNOME's settings are written by a few runs of gsettings, each bounded but not instant.
+class BusyCursor {
+  public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // The setting that remembers the first-start balloon was shown.
 constexpr const char* kHintShownValue = "WaylandShortcutHint";
 
@@ -129,6 +138,7 @@ void TSettingForm::WaylandFormShow() {
     PendingShortcut = capture::ProposedCombination();
     if (shortcut_) {
         // Read afresh: the shortcut may have been changed in GNOME's settings meanwhile.
+        const BusyCursor busy;
         shortcutState_ = shortcut_->Read();
         if (shortcutState_.registered) {
             if (auto stored = capture::ParseGnomeAccelerator(shortcutState_.binding))
@@ -222,6 +232,7 @@ void TSettingForm::wlShortcutButtonClick() {
         return;
     const auto stored = capture::ParseGnomeAccelerator(shortcutState_.binding);
     const bool remove = shortcutState_.registered && stored && *stored == PendingShortcut;
+    const BusyCursor busy;
     if (remove) {
         shortcutState_ = shortcut_->Remove();
     } else {

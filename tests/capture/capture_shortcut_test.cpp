@@ -11,16 +11,6 @@
 namespace ostrel::capture {
 namespace {
 
-KeyCombination Keys(bool control, bool alt, bool shift, bool super, std::string key) {
-    KeyCombination keys;
-    keys.control = control;
-    keys.alt = alt;
-    keys.shift = shift;
-    keys.super = super;
-    keys.key = std::move(key);
-    return keys;
-}
-
 TEST(ShortcutBinding, WritesTheKeysInEachDesktopsNotation) {
     struct Case {
         KeyCombination keys;
@@ -29,12 +19,12 @@ TEST(ShortcutBinding, WritesTheKeysInEachDesktopsNotation) {
     const std::vector<Case> cases = {
         {ProposedCombination(), "<Super>t", "Super + T", "bindsym Mod4+t exec C",
          "bind = SUPER, T, exec, C"},
-        {Keys(true, true, false, false, "y"), "<Control><Alt>y", "Ctrl + Alt + Y",
-         "bindsym Ctrl+Mod1+y exec C", "bind = CTRL ALT, Y, exec, C"},
-        {Keys(true, true, true, true, "F9"), "<Control><Alt><Shift><Super>F9",
-         "Ctrl + Alt + Shift + Super + F9", "bindsym Ctrl+Mod1+Shift+Mod4+F9 exec C",
-         "bind = CTRL ALT SHIFT SUPER, F9, exec, C"},
-        {Keys(false, true, false, false, "space"), "<Alt>space", "Alt + space",
+        {KeyCombination{.control = true, .alt = true, .key = "y"}, "<Control><Alt>y",
+         "Ctrl + Alt + Y", "bindsym Ctrl+Mod1+y exec C", "bind = CTRL ALT, Y, exec, C"},
+        {KeyCombination{.control = true, .alt = true, .shift = true, .super = true, .key = "F9"},
+         "<Control><Alt><Shift><Super>F9", "Ctrl + Alt + Shift + Super + F9",
+         "bindsym Ctrl+Mod1+Shift+Mod4+F9 exec C", "bind = CTRL ALT SHIFT SUPER, F9, exec, C"},
+        {KeyCombination{.alt = true, .key = "space"}, "<Alt>space", "Alt + space",
          "bindsym Mod1+space exec C", "bind = ALT, space, exec, C"},
     };
     for (const Case& c : cases) {
@@ -55,10 +45,10 @@ TEST(ShortcutBinding, ReadsGnomesOwnSpellingsAndRefusesTheRest) {
         std::optional<KeyCombination> keys;
     };
     const std::vector<Case> cases = {
-        {"<Primary><Alt>t", Keys(true, true, false, false, "t")},
-        {"<Ctrl><Mod1>T", Keys(true, true, false, false, "t")},
-        {"<SUPER>Page_Up", Keys(false, false, false, true, "Page_Up")},
-        {"<Mod4><Shift>F12", Keys(false, false, true, true, "F12")},
+        {"<Primary><Alt>t", KeyCombination{.control = true, .alt = true, .key = "t"}},
+        {"<Ctrl><Mod1>T", KeyCombination{.control = true, .alt = true, .key = "t"}},
+        {"<SUPER>Page_Up", KeyCombination{.super = true, .key = "Page_Up"}},
+        {"<Mod4><Shift>F12", KeyCombination{.shift = true, .super = true, .key = "F12"}},
         {"", std::nullopt},
         {"<Super>", std::nullopt},
         {"<Hyper>t", std::nullopt},
@@ -73,11 +63,12 @@ TEST(ShortcutBinding, ReadsGnomesOwnSpellingsAndRefusesTheRest) {
 
 TEST(ShortcutBinding, AShortcutNeedsAKeyAndCtrlAltOrSuper) {
     EXPECT_TRUE(ProposedCombination().Usable());
-    EXPECT_TRUE(Keys(true, false, false, false, "t").Usable());
-    EXPECT_TRUE(Keys(false, true, true, false, "F1").Usable());
-    EXPECT_FALSE(Keys(false, false, false, false, "t").Usable()) << "would take typing";
-    EXPECT_FALSE(Keys(false, false, true, false, "t").Usable()) << "Shift+T is a capital T";
-    EXPECT_FALSE(Keys(true, true, false, true, "").Usable()) << "modifiers alone";
+    EXPECT_TRUE((KeyCombination{.control = true, .key = "t"}.Usable()));
+    EXPECT_TRUE((KeyCombination{.alt = true, .shift = true, .key = "F1"}.Usable()));
+    EXPECT_FALSE((KeyCombination{.key = "t"}.Usable())) << "would take typing";
+    EXPECT_FALSE((KeyCombination{.shift = true, .key = "t"}.Usable())) << "Shift+T is a capital T";
+    EXPECT_FALSE((KeyCombination{.control = true, .alt = true, .super = true, .key = ""}.Usable()))
+        << "modifiers alone";
 }
 
 TEST(ShortcutBinding, NamesKeysByTheirPlaceOnTheKeyboard) {

@@ -26,16 +26,6 @@ bool InSway() {
            RunBounded({"swaymsg", "-t", "get_version"}, {}).exitedOk;
 }
 
-KeyCombination Keys(bool control, bool alt, bool shift, bool super, std::string key) {
-    KeyCombination keys;
-    keys.control = control;
-    keys.alt = alt;
-    keys.shift = shift;
-    keys.super = super;
-    keys.key = std::move(key);
-    return keys;
-}
-
 // wtype holds the modifiers, presses the key by its keysym name and lets go.
 std::vector<std::string> Press(const KeyCombination& keys) {
     std::vector<std::string> held;
@@ -63,9 +53,11 @@ TEST(WaylandShortcut, TheLineOfferedToSwayUsersBindsItsKeys) {
     // sway may run as another user (the harness's); its commands write here.
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
     const std::vector<KeyCombination> cases = {
-        capture::ProposedCombination(),        Keys(true, true, false, false, "y"),
-        Keys(false, true, true, false, "F9"),  Keys(true, false, false, true, "Page_Up"),
-        Keys(true, true, true, true, "space"),
+        capture::ProposedCombination(),
+        KeyCombination{.control = true, .alt = true, .key = "y"},
+        KeyCombination{.alt = true, .shift = true, .key = "F9"},
+        KeyCombination{.control = true, .super = true, .key = "Page_Up"},
+        KeyCombination{.control = true, .alt = true, .shift = true, .super = true, .key = "space"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const KeyCombination& keys = cases[i];
