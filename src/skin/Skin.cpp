@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QResource>
 #include <QSvgRenderer>
 #include <QWidget>
@@ -39,20 +38,33 @@ void Complain(const QString& name, const QString& why) {
                  name.toLocal8Bit().constData(), why.toLocal8Bit().constData());
 }
 
+// Plain loops rather than regular expressions here and below: a skin is loaded at every
+// start, and the expression engine's compiler would be mapped and run for two patterns.
 QString NextMapRoot(const QString& name) {
     static std::atomic<int> counter{0};
     QString safe = name;
-    safe.replace(QRegularExpression("[^A-Za-z0-9_.-]"), "_");
+    for (QChar& c : safe) {
+        const char16_t u = c.unicode();
+        const bool kept = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+                          (u >= u'0' && u <= u'9') || u == u'_' || u == u'.' || u == u'-';
+        if (!kept)
+            c = u'_';
+    }
     return QStringLiteral("/ostrel-skin/%1-%2").arg(++counter).arg(safe);
 }
 
 const QString kStates[] = {"hover", "down", "disabled"};
 
-// The rules of a sheet whose selectors all name QMenu. Comments go first, so that a brace
-// inside one cuts no rule.
-QString MenuRules(QString sheet) {
-    sheet.remove(
-        QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
+}  // namespace
+
+QString MenuStyleRules(QString sheet) {
+    // Comments go first, so that a brace inside one cuts no rule; an unclosed one stays.
+    for (qsizetype open = sheet.indexOf(u"/*"); open >= 0; open = sheet.indexOf(u"/*", open)) {
+        const qsizetype close = sheet.indexOf(u"*/", open + 2);
+        if (close < 0)
+            break;
+        sheet.remove(open, close + 2 - open);
+    }
     QString kept;
     for (const QString& rule : sheet.split('}', Qt::SkipEmptyParts)) {
         const qsizetype open = rule.indexOf('{');
@@ -69,8 +81,6 @@ QString MenuRules(QString sheet) {
     }
     return kept;
 }
-
-}  // namespace
 
 Skin::Skin(QString name, QByteArray bytes, QString mapRoot)
     : name_(std::move(name)), bytes_(std::move(bytes)), mapRoot_(std::move(mapRoot)) {}
@@ -179,7 +189,7 @@ std::shared_ptr<const Skin> Skin::LoadData(const QByteArray& bytes, const QStrin
         return nullptr;
     }
     skin->styleSheet_ = QString::fromUtf8(sheet).replace("@SKIN@", skin->Root());
-    skin->menuStyleSheet_ = MenuRules(skin->styleSheet_);
+    skin->menuStyleSheet_ = MenuStyleRules(skin->styleSheet_);
 
     for (const SkinArchiveEntry& entry : *entries) {
         const QString path = QString::fromStdString(entry.path);

@@ -67,6 +67,9 @@ class Skin {
     bool registered_ = false;
 };
 
+// The rules of a style sheet whose selectors all name QMenu, one a line; comments dropped.
+QString MenuStyleRules(QString sheet);
+
 // The main window's skin for an interface language (1 Russian "ostrel2ru.skn", 2 English
 // "ostrel2.skn"): the skin index is the language - 1. nullptr when it cannot be loaded.
 std::shared_ptr<const Skin> LoadMainSkin(int language);

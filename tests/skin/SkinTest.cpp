@@ -84,6 +84,25 @@ TEST(SkinTest, MenuSheetHoldsEveryMenuRuleAndNothingElse) {
     }
 }
 
+TEST(SkinTest, MenuRulesSkipCommentsAndMixedSelectors) {
+    struct Case {
+        const char* sheet;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {"QMenu { color: red; } QLabel { color: blue; }", "QMenu { color: red; }\n"},
+        {"QMenu, QLabel { color: red; } QMenu::item, QMenu::separator { height: 2px; }",
+         "QMenu::item, QMenu::separator { height: 2px; }\n"},
+        // A brace inside a comment cuts nothing; comments over lines go too.
+        {"/* } QMenu { */ QLabel { a: b; }\n/* one\n two */QMenu { c: d; /* } */ }",
+         "QMenu { c: d; }\n"},
+        {"QMenu { a: b; } /* never closed QMenu { c: d; }", "QMenu { a: b; }\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuStyleRules(c.sheet).toStdString(), c.menu) << c.sheet;
+}
+
 TEST(SkinTest, LanguageSkinsFollowTheSkinList) {
     EXPECT_EQ(MainSkinFile(SkinIndexForLanguage(1)), "ostrel2ru.skn");
     EXPECT_EQ(MainSkinFile(SkinIndexForLanguage(2)), "ostrel2.skn");
