@@ -2,14 +2,15 @@
 """The Wayland capture end to end, inside tests/harness/wayland-session (headless sway).
 
 A resident ostrel is asked with `ostrel --translate-selection` to translate what is selected:
-text wl-copy put in the primary selection, and text selected by keys in an editor window of
-XWayland. The fake service must get that text, the pop-up must show its scripted answer (its
-title names the answer's language) with the keyboard focus so that Esc closes it, and the
-regular clipboard must be what it was. The pop-up is checked as a native Wayland window and
-as an X window of XWayland. An image-only selection sends nothing and opens the empty window;
-64 MB selections, in lines or in one line, arrive cut to their start, without a hang.
+text wl-copy put in the primary selection, and text selected by keys in a native Wayland
+editor window and in an X editor window of XWayland. The fake service must get that text,
+the pop-up must show its scripted answer (its title names the answer's language) with the
+keyboard focus so that Esc closes it, and the regular clipboard must be what it was. The
+pop-up is checked as a native Wayland window and as an X window of XWayland. An image-only
+selection sends nothing and opens the empty window; 64 MB selections, in lines or in one
+line, arrive cut to their start, without a hang.
 
-  wayland_selection_test.py OSTREL_BINARY FAKE_SERVICE TEXT_EDITOR
+  wayland_selection_test.py OSTREL_BINARY FAKE_SERVICE GTK_EDITOR QT_EDITOR
 """
 
 import base64
@@ -22,7 +23,7 @@ import time
 import urllib.parse
 import urllib.request
 
-OSTREL, FAKE, EDITOR = sys.argv[1], sys.argv[2], sys.argv[3]
+OSTREL, FAKE, GTK_EDITOR, QT_EDITOR = sys.argv[1:5]
 MAX_TEXT = 5000  # characters the window takes
 ANSWER = json.dumps([[["Hallo Welt", "Hello world"]], None, "de"])
 TITLE = "\u041f\u0435\u0440\u0435\u0432\u043e\u0434 \u0441 "  # "Translate from " (Russian)
@@ -186,18 +187,21 @@ p = set_primary(selected.encode("utf-8"))
 translate_and_show(resident, selected, "wl-copy text")
 stop(p)
 
-# An X editor under XWayland, its text selected by keys: XWayland hands the X selection on.
+# Editors with their text selected by keys: a native Wayland window (Qt) hands its selection
+# to the compositor itself, an X window (GTK) through XWayland.
+editors = [("native Wayland editor", [QT_EDITOR], {"QT_QPA_PLATFORM": "wayland"})]
 if xdisplay:
-    typed = "Hello from an XWayland editor"
-    editor = start([EDITOR, "XWayland editor", typed], stdout=subprocess.PIPE,
-                   env=dict(os.environ, GDK_BACKEND="x11", DISPLAY=xdisplay))
-    check(editor.stdout.readline().strip() == b"ready", "the X editor did not start")
-    wait_until(lambda: [w for w in windows(editor.pid) if w["focused"]], 10, "X editor focused")
+    editors.append(("XWayland editor", [GTK_EDITOR], {"GDK_BACKEND": "x11", "DISPLAY": xdisplay}))
+for what, command, env in editors:
+    typed = "Hello from the " + what
+    editor = start(command + [what, typed], stdout=subprocess.PIPE, env=dict(os.environ, **env))
+    check(editor.stdout.readline().strip() == b"ready", what + " did not start")
+    wait_until(lambda: [w for w in windows(editor.pid) if w["focused"]], 10, what + " focused")
     subprocess.run(["wtype", "-M", "ctrl", "a", "-m", "ctrl"], check=True, timeout=5)
     wait_until(lambda: subprocess.run(["wl-paste", "--primary", "--no-newline"],
                                       capture_output=True, timeout=5).stdout == typed.encode(),
-               10, "the X editor's selection")
-    translate_and_show(resident, typed, "XWayland editor")
+               10, what + ": the selection made by keys")
+    translate_and_show(resident, typed, what)
     stop(editor)
 
 # Image only: nothing sent, the empty window opens.
