@@ -27,6 +27,7 @@
 #include "settings/uRegUtil.h"
 #include "skin/SkinFrame.h"
 #include "ui/ConnectionWatch.h"
+#include "ui/FloatingShow.h"
 #include "ui/IconThread.h"
 #include "ui/MainLayout.h"
 #include "ui/SettingUnit.h"
@@ -69,6 +70,7 @@ TOstrelMainForm::TOstrelMainForm(MainFormServices services)
       skin_(std::make_unique<MainFormSkin>()) {
     if (!services_.translationProfiles)
         services_.translationProfiles = cli::ProcessServiceProfiles(std::cerr).translation;
+    setWindowFlags(windowFlags() | FloatingWindowFlags());
     setObjectName("TOstrelMainForm");
     setWindowTitle("OstrelMainForm");
     setAttribute(Qt::WA_StyledBackground, true);
@@ -278,7 +280,7 @@ void TOstrelMainForm::ZozeShow() {
     // every show, as the window manager may forget it while the window is hidden.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         x11::KeepOffTaskbar(winId());
-    show();
+    ShowFloating(*this);
     raise();
     activateWindow();
 }

@@ -4,8 +4,8 @@
 A resident ostrel is asked with `ostrel --translate-selection` to translate what is selected:
 text wl-copy put in the primary selection, and text selected by keys in a native Wayland
 editor window and in an X editor window of XWayland. The fake service must get that text,
-the pop-up must show its scripted answer (its title names the answer's language) with the
-keyboard focus so that Esc closes it, and the regular clipboard must be what it was. The
+the pop-up must show its scripted answer (its title names the answer's language) floating in
+front, with the keyboard focus so that Esc closes it, and the regular clipboard must be what it was. The
 pop-up is checked as a native Wayland window and as an X window of XWayland. An image-only
 selection sends nothing and opens the empty window; 64 MB selections, in lines or in one
 line, arrive cut to their start, without a hang.
@@ -115,12 +115,13 @@ def translate_selection():
 def windows(pid):
     tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree", "-r"], capture_output=True,
                                      timeout=5).stdout)
-    found, stack = [], [tree]
+    found, stack = [], [(tree, False)]
     while stack:
-        node = stack.pop()
+        node, floating = stack.pop()
         if node.get("pid") == pid and node.get("visible"):
-            found.append(node)
-        stack += node.get("nodes", []) + node.get("floating_nodes", [])
+            found.append(dict(node, floating=floating))
+        stack += [(n, False) for n in node.get("nodes", [])]
+        stack += [(n, True) for n in node.get("floating_nodes", [])]
     return found
 
 
@@ -164,6 +165,8 @@ def translate_and_show(resident, text, what):
     shown = wait_until(lambda: [w for w in windows(resident.pid)
                                 if w["name"].startswith(TITLE) and w["focused"]],
                        15, what + ": the pop-up shows the translation with the focus")
+    # In front of the user's windows, not in a tile beside them.
+    check(not shown or shown[0]["floating"], what + ": the pop-up was tiled, not floating")
     if shown:
         press_escape()
         wait_until(lambda: not windows(resident.pid), 10, what + ": Esc closes the pop-up")
