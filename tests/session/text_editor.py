@@ -5,6 +5,7 @@ Wayland window, with GDK_BACKEND=x11 an X client (under XWayland in a Wayland de
 It prints "ready" once its window is mapped.
 
   text_editor.py TITLE TEXT
+  text_editor.py --check     exits 0 when GTK 3 can be loaded
 """
 
 import sys
@@ -14,6 +15,8 @@ import gi
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gtk  # noqa: E402
 
+if sys.argv[1:] == ["--check"]:
+    sys.exit(0)  # GTK is there
 title, text = sys.argv[1], sys.argv[2]
 window = Gtk.Window(title=title)
 window.set_default_size(480, 200)

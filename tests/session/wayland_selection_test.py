@@ -60,6 +60,17 @@ def stop(p):
     p.wait()
 
 
+def missing(what):
+    """A tool of the test desktop is missing: skipped (77), failed under CI."""
+    print("missing: " + what + " (scripts/setup --test installs it)", file=sys.stderr)
+    sys.exit(1 if os.environ.get("CI") else 77)
+
+
+if not os.environ.get("OSTREL_XWAYLAND_DISPLAY"):
+    missing("xhost, to reach XWayland")
+if subprocess.run([GTK_EDITOR, "--check"], capture_output=True, timeout=30).returncode != 0:
+    missing("GTK 3 for Python (python3-gi, gir1.2-gtk-3.0)")
+
 tmp = tempfile.mkdtemp()
 port_file = os.path.join(tmp, "port")
 start([sys.executable, FAKE, "--port-file", port_file])
@@ -180,8 +191,7 @@ keep.stdin.write(b"the user's clipboard")
 keep.stdin.close()
 wait_until(lambda: clipboard() == b"the user's clipboard", 10, "clipboard set")
 
-xdisplay = os.environ.get("OSTREL_XWAYLAND_DISPLAY")
-check(bool(xdisplay), "no XWayland display (is xhost installed?)")
+xdisplay = os.environ["OSTREL_XWAYLAND_DISPLAY"]
 resident = start_resident(os.environ)
 
 # Text: sent as it is, shown, the clipboard untouched.
@@ -192,9 +202,8 @@ stop(p)
 
 # Editors with their text selected by keys: a native Wayland window (Qt) hands its selection
 # to the compositor itself, an X window (GTK) through XWayland.
-editors = [("native Wayland editor", [QT_EDITOR], {"QT_QPA_PLATFORM": "wayland"})]
-if xdisplay:
-    editors.append(("XWayland editor", [GTK_EDITOR], {"GDK_BACKEND": "x11", "DISPLAY": xdisplay}))
+editors = [("native Wayland editor", [QT_EDITOR], {"QT_QPA_PLATFORM": "wayland"}),
+           ("XWayland editor", [GTK_EDITOR], {"GDK_BACKEND": "x11", "DISPLAY": xdisplay})]
 for what, command, env in editors:
     typed = "Hello from the " + what
     editor = start(command + [what, typed], stdout=subprocess.PIPE, env=dict(os.environ, **env))
@@ -236,11 +245,10 @@ for name, big in [("lines", (line + b"\n") * (1024 * 1024)), ("one line", line *
 stop_resident(resident)
 
 # The pop-up as an X window of XWayland (Qt's xcb plugin), the capture still Wayland's.
-if xdisplay:
-    resident = start_resident(dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=xdisplay))
-    p = set_primary(selected.encode("utf-8"))
-    translate_and_show(resident, selected, "pop-up under XWayland")
-    stop(p)
-    stop_resident(resident)
+resident = start_resident(dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=xdisplay))
+p = set_primary(selected.encode("utf-8"))
+translate_and_show(resident, selected, "pop-up under XWayland")
+stop(p)
+stop_resident(resident)
 
 finish()
