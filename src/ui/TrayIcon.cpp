@@ -90,8 +90,10 @@ QString TTrayIcon::MissingTrayText(int interfaceLanguage, bool waylandSession) {
 }
 
 void TTrayIcon::Show(int interfaceLanguage, bool waylandSession, std::ostream& err) {
-    trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
+    // The icon first: asking whether a tray is there is a round trip to the desktop that the
+    // icon need not wait for.
     trayIcon1_->show();
+    trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
     if (!trayAvailable_ && !missingReported_) {
         missingReported_ = true;
         err << "ostrel: no system tray (no StatusNotifierItem host and no XEmbed tray); the "
