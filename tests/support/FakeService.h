@@ -68,6 +68,9 @@ class FakeService {
     int port_ = 0;
 };
 
+// A loopback port that nothing listens on: bound, then released.
+int ClosedLoopbackPort();
+
 // Base64 helpers the fixtures share.
 std::string Base64Encode(const std::string& bytes);
 std::string Base64Decode(const std::string& text);

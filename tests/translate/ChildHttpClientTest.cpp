@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <sstream>
 #include <string>
 
@@ -16,18 +12,6 @@ namespace {
 using test::FakeService;
 
 const std::vector<std::string> kChild = {OSTREL_BINARY, kHttpChildCommand};
-
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // The whole answer comes back through the child, a binary body with line breaks and NULs too.
 TEST(ChildHttpClient, GetsTheWholeAnswer) {
@@ -73,7 +57,8 @@ TEST(ChildHttpClient, FailuresKeepTheirKind) {
         HttpFailure expected;
         std::size_t maxBody = 1000000;
     };
-    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/";
     const Case cases[] = {
         {"dropped", kChild, service.BaseUrl() + "/drop", HttpFailure::Transport},
         {"refused", kChild, closed, HttpFailure::Connect},

@@ -17,19 +17,6 @@ namespace {
 using test::FakeResponse;
 using test::FakeService;
 
-// A loopback port that nothing listens on: bound, then released.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 HttpRequest Post(const std::string& url) {
     HttpRequest request;
     request.method = "POST";
@@ -113,8 +100,8 @@ TEST(CurlHttpClient, TransportFailuresAreClassified) {
     };
     const Case cases[] = {
         {"dropped", service.BaseUrl() + "/drop", HttpFailure::Transport, 1000000},
-        {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", HttpFailure::Connect,
-         1000000},
+        {"refused", "http://127.0.0.1:" + std::to_string(test::ClosedLoopbackPort()) + "/",
+         HttpFailure::Connect, 1000000},
         {"never answers", service.BaseUrl() + "/silent", HttpFailure::Timeout, 1000000},
         {"too large", service.BaseUrl() + "/big", HttpFailure::TooLarge, 1000},
         {"other scheme", "file:///etc/passwd", HttpFailure::Connect, 1000000},
