@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <array>
+#include <mutex>
 #include <ostream>
 
 // Qt resources of a static library are registered by hand (outside any namespace).
@@ -16,15 +17,17 @@ QIcon TTrayIcon::ImageList1(int index) {
     if (index < 0 || index >= kTrayImageCount) {
         return {};
     }
-    static const std::array<QIcon, kTrayImageCount> images = [] {
-        InitTrayResources();
-        std::array<QIcon, kTrayImageCount> list;
-        for (int i = 0; i < kTrayImageCount; ++i) {
-            list[i] = QIcon(QStringLiteral(":/ostrel/tray/tray_%1.svg").arg(i));
-        }
-        return list;
-    }();
-    return images[index];
+    // Each image is read when first shown: an SVG icon is parsed as it is made, and a start
+    // shows one of the nine (the busy loop's frames wait for the first translation).
+    static std::once_flag resources;
+    std::call_once(resources, [] { InitTrayResources(); });
+    static std::array<std::once_flag, kTrayImageCount> made;
+    static std::array<QIcon, kTrayImageCount> images;
+    std::call_once(made[static_cast<std::size_t>(index)], [index] {
+        images[static_cast<std::size_t>(index)] =
+            QIcon(QStringLiteral(":/ostrel/tray/tray_%1.svg").arg(index));
+    });
+    return images[static_cast<std::size_t>(index)];
 }
 
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent), trayIcon1_(new QSystemTrayIcon(this)) {
