@@ -1,10 +1,12 @@
 #include "skin/SkinFrame.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -181,8 +183,18 @@ void SkinFrame::UpdateCursor(QPoint position) {
 }
 
 // The window moves and resizes itself rather than asking the window manager, so a frameless
-// window behaves the same under every desktop (and with none).
+// window behaves the same under every desktop (and with none). A Wayland client can't place
+// its own window, so there the compositor is asked to run the move or resize; should it
+// refuse, the drag is ours as elsewhere (and as good as the compositor lets it be).
 void SkinFrame::StartDrag(Drag drag, QPoint globalPosition, Qt::Edges edges) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        window_->windowHandle() != nullptr) {
+        QWindow* handle = window_->windowHandle();
+        if (drag == Drag::Move ? handle->startSystemMove() : handle->startSystemResize(edges)) {
+            drag_ = Drag::None;
+            return;
+        }
+    }
     drag_ = drag;
     dragEdges_ = edges;
     dragStart_ = globalPosition;
