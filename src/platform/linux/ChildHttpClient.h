@@ -10,7 +10,8 @@
 //   // ... and in the program's main, before anything else:
 //   if (args[0] == kHttpChildCommand) return RunHttpChild(rest, std::cout);
 //
-// The request travels on the child's command line, the response back on its standard output.
+// The request travels on the child's command line (which other local users may read: no
+// secrets in it), the response back on its standard output.
 // The child is bounded like the request: killed at the total time-out (plus its start) and at
 // the body cap. The request's cancel flag is not watched: a worker that must stop at once uses
 // CurlHttpClient.
