@@ -116,7 +116,9 @@ void TOstrelMainForm::EndTrans(const std::string& inLang, const std::string& /*o
 void TOstrelMainForm::GrowToFit() {
     // Grows until the text fits with a line to spare, but never past the screen's available
     // area, nor once the window stops growing (a size cap of its own or of the window
-    // system): there the growth stops and the field scrolls.
+    // system): there the growth stops and the field scrolls. The text is measured in the
+    // skin it will show in.
+    ApplySkinIfStale();
     QScreen* screen = QGuiApplication::primaryScreen();
     const QSize limit =
         screen != nullptr ? screen->availableGeometry().size() : QSize(1 << 14, 1 << 14);

@@ -12,11 +12,19 @@ QString MainFormSkin::SkinFileName(int language) {
     return QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
 }
 
-void MainFormSkin::Apply(QWidget* window, QWidget* menu, int language) {
-    activeIndex_ = SkinIndexForLanguage(language);
-    const auto skin = Skin::Load(SkinFileName(language));
-    ApplySkin(window, skin.get());
-    ApplyMenuSkin(menu, skin.get());
+bool MainFormSkin::ApplyToWindowIfStale(QWidget* window, int language) {
+    if (window == nullptr || language == windowLanguage_)
+        return false;
+    windowLanguage_ = language;
+    ApplySkin(window, Skin::Load(SkinFileName(language)).get());
+    return true;
+}
+
+void MainFormSkin::ApplyToMenuIfStale(QWidget* menu, int language) {
+    if (menu == nullptr || language == menuLanguage_)
+        return;
+    menuLanguage_ = language;
+    ApplyMenuSkin(menu, Skin::Load(SkinFileName(language)).get());
 }
 
 }  // namespace ostrel

@@ -42,11 +42,21 @@ void TOstrelMainForm::RU1Click(int language) {
 
 void TOstrelMainForm::siLang_OstrelMainFormLanguageChanging(int newLanguage, bool* allowChange) {
     (void)allowChange;
-    ApplySkin(newLanguage);
+    // A hidden window or menu changes its skin when it next shows.
+    if (isVisible() && skin_->ApplyToWindowIfStale(this, newLanguage))
+        FormResize();
+    if (PopupMenu()->isVisible())
+        skin_->ApplyToMenuIfStale(PopupMenu(), newLanguage);
 }
 
-void TOstrelMainForm::ApplySkin(int language) {
-    skin_->Apply(this, IconPopupMenu1 ? IconPopupMenu1->IconPopupMenu1 : nullptr, language);
+void TOstrelMainForm::ApplySkinIfStale() {
+    // The language labels are sized by the skin's font: laid out again once it is worn.
+    if (skin_->ApplyToWindowIfStale(this, InterfaceLanguage()))
+        FormResize();
+}
+
+int TOstrelMainForm::SkinLanguage() const {
+    return skin_->WindowLanguage();
 }
 
 void TOstrelMainForm::siLang_OstrelMainFormChangeLanguage() {

@@ -30,6 +30,10 @@ void TOstrelMainForm::CreateTray() {
     IconPopupMenu1 = std::make_unique<TIconPopupMenu>(*this);
     TrayIcon1->SetMenu(IconPopupMenu1->IconPopupMenu1);
     siLang_OstrelMainForm->AddRoot(IconPopupMenu1->IconPopupMenu1);
+    // The menu is dressed before it measures itself, on its first opening and after a
+    // language change while it was closed.
+    connect(IconPopupMenu1->IconPopupMenu1, &QMenu::aboutToShow, this,
+            [this] { skin_->ApplyToMenuIfStale(PopupMenu(), InterfaceLanguage()); });
     connect(TrayIcon1.get(), &TTrayIcon::TrayIcon1Click, this, [this] { TrayIcon1Click(); });
     IconThread = std::make_unique<TIconThread>(invoker_, *TrayIcon1);
     ConnectionWatch = std::make_unique<ConnectionWatchThread>(

@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QThread>
 
 #include <algorithm>
@@ -271,6 +272,7 @@ void TOstrelMainForm::SetSkinOpacity(int value) {
 }
 
 void TOstrelMainForm::ZozeShow() {
+    ApplySkinIfStale();
     SetSkinOpacity(kShownOpacity);
     bsBusinessSkinForm1->SetWindowStateNormal();
     // Setting a window flag re-creates (and hides) the window: only when it was lost.
@@ -299,6 +301,12 @@ void TOstrelMainForm::ZozeHide() {
 void TOstrelMainForm::contextMenuEvent(QContextMenuEvent* event) {
     if (QMenu* menu = PopupMenu())
         menu->popup(event->globalPos());
+}
+
+void TOstrelMainForm::showEvent(QShowEvent* event) {
+    // Whatever shows the window, it never appears without its skin.
+    ApplySkinIfStale();
+    QWidget::showEvent(event);
 }
 
 void TOstrelMainForm::closeEvent(QCloseEvent* event) {

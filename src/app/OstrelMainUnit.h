@@ -185,6 +185,8 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
 
     // --- Interface languages.
     int InterfaceLanguage() const;
+    // The interface language whose skin the window wears; 0 until it first shows.
+    int SkinLanguage() const;
     void RU1Click(int language) override;
     void siLang_OstrelMainFormLanguageChanging(int newLanguage, bool* allowChange);
     void siLang_OstrelMainFormChangeLanguage();
@@ -266,13 +268,14 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void BuildControls();
     void DispatchMessage(const WindowMessage& message);
     void ShowEditMenu(MemoField* field, const QPoint& globalPos);
-    void ApplySkin(int language);
+    void ApplySkinIfStale();
     void LoadLanguageValues();
     void ConnectLanguageControls();
     // A language chosen in a picker: its label, its variable, its setting, and in the pop-up

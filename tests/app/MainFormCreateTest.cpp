@@ -1,10 +1,14 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+
+#include <functional>
 
 #include "app/MainFormFixture.h"
 #include "app/MainFormSkin.h"
 #include "i18n/LangDispatcher.h"
 #include "settings/uRegUtil.h"
+#include "skin/Skin.h"
 #include "ui/TrayMenu.h"
 
 namespace ostrel::test {
@@ -64,7 +68,82 @@ TEST_F(MainFormTest, StoredEnglishStartsInEnglishWithItsSkin) {
     EXPECT_EQ(form.AlreadyRunningText(),
               "Ostrel translator already started. Select the text and click on the icon or "
               "press Left Ctrl + Left Alt");
+    form.ShowEmptyTranslationWindow();
+    EXPECT_EQ(form.SkinLanguage(), 2);
     EXPECT_FALSE(form.styleSheet().isEmpty()) << "a skin is applied";
+}
+
+QString SkinSheet(int language) {
+    const auto skin = Skin::Load(MainFormSkin::SkinFileName(language));
+    return skin ? skin->StyleSheet() : QString("no skin");
+}
+
+QString MenuSheet(int language) {
+    const auto skin = Skin::Load(MainFormSkin::SkinFileName(language));
+    return skin ? skin->MenuStyleSheet() : QString("no skin");
+}
+
+// The caption's close object: a plain word without a skin, drawn by the skin with one.
+QString CloseCaptionText(TOstrelMainForm& form) {
+    auto* close = form.findChild<QAbstractButton*>("close_button");
+    return close != nullptr ? close->text() : QString("no close button");
+}
+
+// Nothing is polished with the skin while the window and the menu are hidden; whichever way
+// the window first shows, it wears the skin of the language chosen last, also one chosen
+// while it was hidden.
+TEST_F(MainFormTest, HiddenWindowAndMenuWearTheSkinOfTheLanguageFromTheirFirstShow) {
+    struct Case {
+        const char* name;
+        int stored;
+        std::vector<int> chosenWhileHidden;
+        std::function<void(TOstrelMainForm&)> show;
+    };
+    const std::vector<Case> cases = {
+        {"empty window, Russian", 1, {}, [](auto& f) { f.ShowEmptyTranslationWindow(); }},
+        {"empty window, English chosen while hidden",
+         1,
+         {2},
+         [](auto& f) { f.ShowEmptyTranslationWindow(); }},
+        {"translation pop-up, back and forth while hidden",
+         2,
+         {1, 2, 1},
+         [](auto& f) { f.EndTrans("en", "ru", "x", 0); }},
+        {"plain show", 2, {}, [](auto& f) { f.show(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_.reset();
+        ASSERT_TRUE(RegWriteInteger("InterfaceLang", c.stored));
+        TOstrelMainForm& form = Created();
+        for (int language : c.chosenWhileHidden)
+            form.RU1Click(language);
+        const int language = form.InterfaceLanguage();
+        EXPECT_EQ(form.SkinLanguage(), 0);
+        EXPECT_TRUE(form.styleSheet().isEmpty()) << "nothing polished with the skin at start";
+        EXPECT_TRUE(form.PopupMenu()->styleSheet().isEmpty());
+
+        c.show(form);
+        ASSERT_TRUE(form.isVisible());
+        EXPECT_EQ(form.SkinLanguage(), language);
+        EXPECT_EQ(form.styleSheet(), SkinSheet(language));
+        EXPECT_EQ(CloseCaptionText(form), "") << "the skin draws the caption";
+
+        // Hidden again, the language switched: the window keeps its old sheet until it
+        // shows, the menu is dressed as it opens.
+        form.hide();
+        const int other = 3 - language;
+        form.RU1Click(other);
+        EXPECT_EQ(form.styleSheet(), SkinSheet(language));
+        EXPECT_TRUE(form.PopupMenu()->styleSheet().isEmpty());
+        form.PopupMenu()->popup(QPoint(10, 10));
+        EXPECT_EQ(form.PopupMenu()->styleSheet(), MenuSheet(other));
+        form.PopupMenu()->hide();
+        c.show(form);
+        EXPECT_EQ(form.SkinLanguage(), other);
+        EXPECT_EQ(form.styleSheet(), SkinSheet(other));
+        form.hide();
+    }
 }
 
 TEST_F(MainFormTest, FontSizeOutsideTheMenuChecksNoItem) {
