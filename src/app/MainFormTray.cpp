@@ -82,6 +82,8 @@ void TOstrelMainForm::SetTextFieldsFontHeight(int pixels) {
 
 // In the window's own skin and font, titled with the program's name, centred on the screen.
 void TOstrelMainForm::ShowAboutBox(const QString& text) {
+    // The box inherits the window's style sheet: the window's must be the current language's.
+    ApplySkinIfStale();
     const auto skin = LoadMainSkin(InterfaceLanguage());
     SkinMessageBox box(this, skin.get(), QStringLiteral("Ostrel"), text);
     box.exec();
