@@ -232,6 +232,7 @@ void TOstrelMainForm::WMtranslate(const WindowMessage&) {
     text.shrink_to_fit();
     // The window takes the selection's start only (see kMaxWindowText), and says so.
     const QString source = TextStart(captured, kMaxWindowText);
+    EnsureControls();
     bsSkinMemo1->setPlainText(source);
     bsSkinMemo2->clear();
     if (!source.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "i18n/LangDispatcher.h"
+#include "skin/WindowFont.h"
 #include "text/TextCut.h"
 
 namespace ostrel {
@@ -31,6 +33,19 @@ QLabel* MakeLangLabel(QWidget* parent, const char* name, const char* caption, bo
 }
 
 }  // namespace
+
+void TOstrelMainForm::EnsureControls() {
+    if (ControlsBuilt())
+        return;
+    UseWindowFontForApplication();
+    BuildControls();
+    ConnectLanguageControls();
+    // What was set on the window while it had no controls.
+    siLang_OstrelMainForm->Apply(InterfaceLanguage());
+    ShowLanguagePair();
+    SetTextFieldsFontHeight(textFieldsFontHeight_);
+    FormResize();
+}
 
 void TOstrelMainForm::BuildControls() {
     QWidget* c = client_;

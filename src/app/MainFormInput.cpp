@@ -103,6 +103,8 @@ void TOstrelMainForm::bsBusinessSkinForm1MouseUpEvent(const QString& idName, con
 }
 
 bool TOstrelMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (!ControlsBuilt())
+        return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -75,9 +75,15 @@ void TOstrelMainForm::BuildLanguagePickers() {
     delete SourcePicker;
     delete TargetPicker;
     LoadLanguageValues();
+    ShowLanguagePair();
+    FormResize();
+}
+
+void TOstrelMainForm::ShowLanguagePair() {
+    if (!ControlsBuilt())
+        return;
     InLang->setText(EntryName(PickerEntryFor(CurFromLang)));
     OutLang->setText(EntryName(PickerEntryFor(CurToLang)));
-    FormResize();
 }
 
 TPopUpForm* TOstrelMainForm::SourcePickerWindow() {
@@ -163,8 +169,7 @@ void TOstrelMainForm::CangeLangClick() {
     std::swap(CurFromLang, CurToLang);
     const int from = PickerEntryFor(CurFromLang);
     const int to = PickerEntryFor(CurToLang);
-    InLang->setText(EntryName(from));
-    OutLang->setText(EntryName(to));
+    ShowLanguagePair();
     // Pickers not yet made select the pair when they are.
     if (SourcePicker != nullptr)
         SourcePicker->SetCurrentSel(from);

@@ -60,6 +60,7 @@ void TOstrelMainForm::StartTranslation() {
     }
     if (TransBusy.load())
         return;
+    EnsureControls();
     // Typing is not bounded in the field; what is sent is.
     const QString source = TextStart(bsSkinMemo1->toPlainText(), kMaxWindowText);
     if (source.isEmpty()) {
@@ -76,6 +77,7 @@ void TOstrelMainForm::StartTranslation() {
 
 void TOstrelMainForm::EndTrans(const std::string& inLang, const std::string& /*outLang*/,
                                const std::string& outText, int errorCode) {
+    EnsureControls();
     DetectedLang = inLang;
     TransBusy.store(false);
     // The service breaks lines with CR LF; the field's lines are LF. An answer of megabytes

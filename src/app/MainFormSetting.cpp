@@ -1,4 +1,5 @@
-// The hotkey settings window of the main window: made hidden at start-up, shown by the menu.
+// The hotkey settings of the main window: the pair loaded at start-up, the window made hidden
+// when the menu first asks for it.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 #include "i18n/LangDispatcher.h"
 #include "i18n/Messages.h"
 #include "platform/linux/GSettingsShortcut.h"
+#include "skin/WindowFont.h"
 #include "ui/SettingUnit.h"
 #include "ui/TrayIcon.h"
 
@@ -32,7 +34,7 @@ capture::SessionInfo TOstrelMainForm::Session() const {
 }
 
 void TOstrelMainForm::CreateSettingForm() {
-    if (SettingForm)
+    if (settingLinks_)
         return;
     SettingFormLinks links;
     links.hotKey1 = &HotKey1;
@@ -56,16 +58,26 @@ void TOstrelMainForm::CreateSettingForm() {
             wayland.shortcut = [] { return std::make_unique<GSettingsShortcut>(); };
         links.wayland = std::move(wayland);
     }
-    SettingForm = std::make_unique<TSettingForm>(std::move(links));
-    SettingForm->FormCreate();
+    settingLinks_ = std::make_unique<SettingFormLinks>(std::move(links));
+    LoadHotKeySettings(*settingLinks_);
+}
+
+TSettingForm* TOstrelMainForm::SettingWindow() {
+    if (!SettingForm && settingLinks_) {
+        UseWindowFontForApplication();
+        SettingForm = std::make_unique<TSettingForm>(*settingLinks_);
+        SettingForm->FormCreate();
+    }
+    return SettingForm.get();
 }
 
 void TOstrelMainForm::SettingClick() {
-    if (!SettingForm)
+    TSettingForm* window = SettingWindow();
+    if (window == nullptr)
         return;
-    SettingForm->show();
-    SettingForm->raise();
-    SettingForm->activateWindow();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace ostrel

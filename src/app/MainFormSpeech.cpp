@@ -152,6 +152,8 @@ void TOstrelMainForm::StopResultClick() {
 
 // The stop buttons give way to the listen buttons only here, never on a stop click itself.
 void TOstrelMainForm::TelkStop() {
+    if (!ControlsBuilt())
+        return;
     StopOriginal->hide();
     PlayOriginal->show();
     StopResult->hide();

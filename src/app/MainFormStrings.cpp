@@ -50,6 +50,8 @@ void TOstrelMainForm::siLang_OstrelMainFormLanguageChanging(int newLanguage, boo
 }
 
 void TOstrelMainForm::ApplySkinIfStale() {
+    // The skin finds its elements by name: they must exist before it is worn.
+    EnsureControls();
     // The language labels are sized by the skin's font: laid out again once it is worn.
     if (skin_->ApplyToWindowIfStale(this, InterfaceLanguage()))
         FormResize();

@@ -32,8 +32,10 @@ void TOstrelMainForm::CreateTray() {
     siLang_OstrelMainForm->AddRoot(IconPopupMenu1->IconPopupMenu1);
     // The menu is dressed before it measures itself, on its first opening and after a
     // language change while it was closed.
-    connect(IconPopupMenu1->IconPopupMenu1, &QMenu::aboutToShow, this,
-            [this] { skin_->ApplyToMenuIfStale(PopupMenu(), InterfaceLanguage()); });
+    connect(IconPopupMenu1->IconPopupMenu1, &QMenu::aboutToShow, this, [this] {
+        UseWindowFontForApplication();
+        skin_->ApplyToMenuIfStale(PopupMenu(), InterfaceLanguage());
+    });
     connect(TrayIcon1.get(), &TTrayIcon::TrayIcon1Click, this, [this] { TrayIcon1Click(); });
     IconThread = std::make_unique<TIconThread>(invoker_, *TrayIcon1);
     ConnectionWatch = std::make_unique<ConnectionWatchThread>(
@@ -67,6 +69,7 @@ QMenu* TOstrelMainForm::PopupMenu() const {
 }
 
 void TOstrelMainForm::ShowEmptyTranslationWindow() {
+    EnsureControls();
     bsSkinMemo2->clear();
     SetAdvancedMode(true);
     bsSkinMemo1->setPlainText(PlaceholderText());
@@ -75,6 +78,9 @@ void TOstrelMainForm::ShowEmptyTranslationWindow() {
 }
 
 void TOstrelMainForm::SetTextFieldsFontHeight(int pixels) {
+    textFieldsFontHeight_ = pixels;
+    if (!ControlsBuilt())
+        return;
     for (MemoField* memo : {bsSkinMemo1, bsSkinMemo2}) {
         memo->setFont(WindowFont(std::max(1, pixels)));
     }

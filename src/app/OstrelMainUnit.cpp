@@ -76,8 +76,6 @@ TOstrelMainForm::TOstrelMainForm(MainFormServices services)
     setWindowTitle("OstrelMainForm");
     setAttribute(Qt::WA_StyledBackground, true);
     client_->setObjectName("client");
-    BuildControls();
-    ConnectLanguageControls();
 
     connect(bsBusinessSkinForm1, &SkinFrame::ActivateCustomObject, this,
             [this](const QString& id, bool* visible) {
@@ -101,7 +99,6 @@ TOstrelMainForm::TOstrelMainForm(MainFormServices services)
     CreateTray();
 
     bsBusinessSkinForm1->SetClientSize(kMinClientWidth, kMinClientHeight);
-    FormResize();
 }
 
 TOstrelMainForm::~TOstrelMainForm() {
@@ -203,7 +200,7 @@ void TOstrelMainForm::WMduble(const WindowMessage&) {
                     kBalloonInformation, 15);
     // Started again from the applications menu of a Wayland desktop without a tray: the
     // window that tells how to bind the translation to a shortcut is reachable only so.
-    if (SettingForm && SettingForm->WaylandMode() && !TrayIcon1->TrayAvailable())
+    if (settingLinks_ && settingLinks_->wayland && !TrayIcon1->TrayAvailable())
         SettingClick();
 }
 
@@ -230,6 +227,9 @@ void TOstrelMainForm::SetAdvancedMode(bool value) {
 }
 
 void TOstrelMainForm::FormResize() {
+    // Controls not made yet are laid out when they are.
+    if (!ControlsBuilt())
+        return;
     const int cw = ClientWidth();
     const int ch = ClientHeight();
     InLang->adjustSize();
@@ -301,6 +301,13 @@ void TOstrelMainForm::ZozeHide() {
 void TOstrelMainForm::contextMenuEvent(QContextMenuEvent* event) {
     if (QMenu* menu = PopupMenu())
         menu->popup(event->globalPos());
+}
+
+void TOstrelMainForm::setVisible(bool visible) {
+    // Children made once the window is visible would stay hidden: made before it shows.
+    if (visible)
+        EnsureControls();
+    QWidget::setVisible(visible);
 }
 
 void TOstrelMainForm::showEvent(QShowEvent* event) {

@@ -50,6 +50,7 @@ class TTrayIcon;
 class TIconPopupMenu;
 class TIconThread;
 class TSettingForm;
+struct SettingFormLinks;
 class ConnectionWatchThread;
 class MainFormSkin;
 struct TranslationParts;
@@ -109,9 +110,12 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     std::string CurToLang = "en";
     std::string DetectedLang;
 
-    // Process start, step 6 (MainFormSetting.cpp): the hidden hotkey settings window, which
-    // loads the hotkey pair ("Key1", "Key2") and refreshes the interface strings.
+    // Process start, step 6 (MainFormSetting.cpp): the hotkey pair ("Key1", "Key2") the
+    // watcher fires on, and the interface strings that name it. The settings window itself
+    // is made on first use (SettingWindow).
     void CreateSettingForm();
+    // The hotkey settings window, made hidden on first use; nullptr before CreateSettingForm.
+    TSettingForm* SettingWindow();
     // Written by the settings window on the main thread, read by the hotkey watcher.
     std::atomic<bool> SettingFormShown{false};
 
@@ -122,6 +126,13 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     void WMtranslate(const WindowMessage& message);  // MainFormCapture.cpp
     void WMMauseClk(const WindowMessage& message);   // MainFormCapture.cpp
     void WMduble(const WindowMessage& message);
+
+    // --- Controls. They are made when first needed - before the window first shows or
+    // takes a text - with everything set on the window until then (interface language, text
+    // size, language pair, layout): their text fields load the fonts, which a resident that
+    // only waits in the tray never needs.
+    void EnsureControls();
+    bool ControlsBuilt() const { return bsSkinMemo1 != nullptr; }
 
     // --- Layout and modes.
     bool AdvancedMode() const { return FadvancedMode; }
@@ -233,23 +244,24 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     QtMainThreadInvoker& Invoker() { return invoker_; }
     const MainFormServices& Services() const { return services_; }
 
-    // Controls, under their design names (also their object names).
-    QPushButton* StandartButton;
-    QPushButton* AdvanceButton;
-    MemoField* bsSkinMemo1;
-    QScrollBar* bsSkinScrollBar1;
-    QPushButton* PlayOriginal;
-    QPushButton* StopOriginal;
-    QPushButton* CopyOriginal;
-    QLabel* InLang;
-    QPushButton* CangeLang;
-    QLabel* OutLang;
-    QPushButton* TransButton;
-    MemoField* bsSkinMemo2;
-    QScrollBar* bsSkinScrollBar2;
-    QPushButton* PlayResult;
-    QPushButton* StopResult;
-    QPushButton* CopyResult;
+    // Controls, under their design names (also their object names); nullptr until
+    // EnsureControls.
+    QPushButton* StandartButton = nullptr;
+    QPushButton* AdvanceButton = nullptr;
+    MemoField* bsSkinMemo1 = nullptr;
+    QScrollBar* bsSkinScrollBar1 = nullptr;
+    QPushButton* PlayOriginal = nullptr;
+    QPushButton* StopOriginal = nullptr;
+    QPushButton* CopyOriginal = nullptr;
+    QLabel* InLang = nullptr;
+    QPushButton* CangeLang = nullptr;
+    QLabel* OutLang = nullptr;
+    QPushButton* TransButton = nullptr;
+    MemoField* bsSkinMemo2 = nullptr;
+    QScrollBar* bsSkinScrollBar2 = nullptr;
+    QPushButton* PlayResult = nullptr;
+    QPushButton* StopResult = nullptr;
+    QPushButton* CopyResult = nullptr;
 
     // Non-visual members.
     std::unique_ptr<LangDispatcher> siLangDispatcher1;
@@ -258,7 +270,7 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     std::unique_ptr<TIconPopupMenu> IconPopupMenu1;
     std::unique_ptr<TIconThread> IconThread;
     std::unique_ptr<ConnectionWatchThread> ConnectionWatch;
-    std::unique_ptr<TSettingForm> SettingForm;  // from CreateSettingForm on
+    std::unique_ptr<TSettingForm> SettingForm;  // from the first SettingWindow on
 
   signals:
     // For observers (tests, the screenshot tool): every balloon and opacity change.
@@ -268,11 +280,14 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void BuildControls();
+    // The language pair's names on the labels.
+    void ShowLanguagePair();
     void DispatchMessage(const WindowMessage& message);
     void ShowEditMenu(MemoField* field, const QPoint& globalPos);
     void ApplySkinIfStale();
@@ -306,6 +321,8 @@ class TOstrelMainForm : public QWidget, public TrayMenuHost {
     std::unique_ptr<MainFormSkin> skin_;
     bool FadvancedMode = false;
     int fontSize_ = 11;
+    int textFieldsFontHeight_ = 14;                   // kept for fields not made yet
+    std::unique_ptr<SettingFormLinks> settingLinks_;  // from CreateSettingForm on
     QString windowTitle_;
     std::map<std::string, QString> editMenuCaptions_;
     QString aboutText_;

@@ -22,7 +22,6 @@
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UserSocket.h"
 #include "settings/uRegUtil.h"
-#include "skin/WindowFont.h"
 #include "ui/Balloon.h"
 
 namespace ostrel::app {
@@ -108,7 +107,6 @@ int RunResident(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("ostrel");
-    QApplication::setFont(WindowFont(11));
 
     // 1. Program initialisation, in every process.
     TOstrelMainForm::SpeechProgramStart();

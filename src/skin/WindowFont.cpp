@@ -1,5 +1,6 @@
 #include "skin/WindowFont.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
@@ -43,6 +44,14 @@ QFont WindowFont(int pixelHeight) {
     QFont font(LoadWindowFontFamily());
     font.setPixelSize(std::clamp(pixelHeight, 1, 512));
     return font;
+}
+
+void UseWindowFontForApplication() {
+    static bool used = false;
+    if (used)
+        return;
+    used = true;
+    QApplication::setFont(WindowFont(11));
 }
 
 }  // namespace ostrel

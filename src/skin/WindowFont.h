@@ -25,4 +25,9 @@ QString LoadWindowFontFamily(const QString& fontFile = kTahomaFontFile);
 // The window font at a character cell height in pixels; its bold face is loaded too.
 QFont WindowFont(int pixelHeight = 11);
 
+// Makes the 11-pixel window font the application's, once. Called before the first of the
+// program's windows, menus or dialogs lays out text: loading a font reads the whole font
+// configuration, which a resident that only waits in the tray never needs. Main thread only.
+void UseWindowFontForApplication();
+
 }  // namespace ostrel

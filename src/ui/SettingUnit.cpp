@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <exception>
 #include <iostream>
 #include <span>
 
@@ -15,7 +14,6 @@
 #include "i18n/KeyName.h"
 #include "i18n/LangDispatcher.h"
 #include "i18n/StringTables.h"
-#include "platform/linux/X11KeyState.h"
 #include "settings/uRegUtil.h"
 #include "skin/Skin.h"
 #include "skin/SkinFrame.h"
@@ -139,11 +137,7 @@ QString TSettingForm::Text(const char* id) const {
 KeyState* TSettingForm::Keys() {
     if (!keysTried_) {
         keysTried_ = true;
-        try {
-            keys_ = links_.keys ? links_.keys() : std::make_unique<X11KeyState>();
-        } catch (const std::exception& error) {
-            std::cerr << "ostrel: the keyboard can't be read: " << error.what() << "\n";
-        }
+        keys_ = OpenSettingKeys(links_);
     }
     return keys_.get();
 }
@@ -153,29 +147,9 @@ void TSettingForm::ShowPair(std::uint8_t key1, std::uint8_t key2) {
 }
 
 void TSettingForm::FormCreate() {
-    std::int32_t key1 = capture::kDefaultHotKey1;
-    std::int32_t key2 = capture::kDefaultHotKey2;
-    RegReadInteger("Key1", key1);
-    RegReadInteger("Key2", key2);
-    // A pair that can never fire (no key, out of range, one key twice, a key this keyboard
-    // lacks) would leave the user without a chord and without knowing why. A Wayland session
-    // has no keyboard to ask and no chord to fire; the pair is kept for an X11 session.
-    const bool usable = capture::UsablePair(key1, key2, WaylandMode() ? nullptr : Keys());
-    if (!usable) {
-        key1 = capture::kDefaultHotKey1;
-        key2 = capture::kDefaultHotKey2;
-    }
-    links_.hotKey1->store(static_cast<std::uint8_t>(key1));
-    links_.hotKey2->store(static_cast<std::uint8_t>(key2));
     PendingKey1 = links_.hotKey1->load();
     PendingKey2 = links_.hotKey2->load();
     ShowPair(PendingKey1, PendingKey2);
-    if (links_.updateStrings)
-        links_.updateStrings();
-    if (!usable && links_.notice)
-        links_.notice(Text("strStoredPairUnusable") + " " + PairText(PendingKey1, PendingKey2));
-    if (WaylandMode())
-        WaylandFormCreate();
 }
 
 void TSettingForm::FormShow() {

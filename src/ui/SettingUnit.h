@@ -1,13 +1,15 @@
 #pragma once
 
 // The hotkey settings window TSettingForm: the user holds two keys together, sees their
-// names, and OK makes them the translate chord. Created hidden right after the main window
-// and kept until the program ends; the tray menu's "Setting" shows it (not modal).
+// names, and OK makes them the translate chord. The pair itself is loaded at start without
+// the window; the window is made hidden when the tray menu's "Setting" first asks for it and
+// kept until the program ends (not modal).
 //
 //   SettingFormLinks links{&HotKey1, &HotKey2, &settingShown, dispatcher, updateStrings, notice};
-//   TSettingForm form(links);
-//   form.FormCreate();        // loads "Key1"/"Key2" (the default pair when unusable)
-//   form.show();              // FormShow: the active pair, collected afresh
+//   LoadHotKeySettings(links);  // at start: "Key1"/"Key2" (the default pair when unusable)
+//   TSettingForm form(links);   // later, on first use
+//   form.FormCreate();          // shows the active pair
+//   form.show();                // FormShow: the active pair, collected afresh
 //
 // No control takes the focus, so every key press reaches the window (FormKeyDown).
 //
@@ -62,6 +64,15 @@ struct SettingFormLinks {
     // Whether the tray icon (and with it the menu that opens this window) shows; empty: yes.
     std::function<bool()> trayAvailable;
 };
+
+// Program start: the stored pair ("Key1", "Key2"; the default pair when it can never fire)
+// made the active one, the main window's strings refreshed, and the user told when the
+// stored pair was unusable - or, in a Wayland session, once, that the chord does nothing
+// there (SettingStart.cpp).
+void LoadHotKeySettings(const SettingFormLinks& links);
+// The keyboard the window reads: the links' own, or the X server's; nullptr (and a line on
+// standard error) when it can't be read.
+std::unique_ptr<KeyState> OpenSettingKeys(const SettingFormLinks& links);
 
 class TSettingForm : public QWidget {
     Q_OBJECT
@@ -118,7 +129,6 @@ class TSettingForm : public QWidget {
     KeyState* Keys();
     QString Text(const char* id) const;
     void BuildWaylandControls();
-    void WaylandFormCreate();
     void WaylandFormShow();
     void WaylandKeyPress(QKeyEvent* event);
     void ShowWaylandState();

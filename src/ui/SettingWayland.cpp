@@ -8,7 +8,6 @@
 #include <QPushButton>
 
 #include "i18n/LangDispatcher.h"
-#include "settings/uRegUtil.h"
 #include "skin/SkinFrame.h"
 #include "skin/WindowFont.h"
 #include "ui/SettingUnit.h"
@@ -62,9 +61,6 @@ class BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// The setting that remembers the first-start balloon was shown.
-constexpr const char* kHintShownValue = "WaylandShortcutHint";
-
 }  // namespace
 
 void TSettingForm::BuildWaylandControls() {
@@ -117,19 +113,6 @@ void TSettingForm::BuildWaylandControls() {
         connect(wlShortcutButton, &QPushButton::clicked, this, [this] { wlShortcutButtonClick(); });
     }
     PendingShortcut = capture::ProposedCombination();
-}
-
-void TSettingForm::WaylandFormCreate() {
-    // Once: the chord the user may know from X11 does nothing here, and nothing else would
-    // say so.
-    bool shown = false;
-    RegReadBool(kHintShownValue, shown);
-    if (shown || !links_.notice)
-        return;
-    const bool viaTray = !links_.trayAvailable || links_.trayAvailable();
-    links_.notice(Text(viaTray ? "strWlFirstStart" : "strWlFirstStartNoTray")
-                      .arg(QStringLiteral("\"%1\"").arg(FromUtf8(links_.wayland->command))));
-    RegWriteBool(kHintShownValue, true);
 }
 
 void TSettingForm::WaylandFormShow() {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <ostream>
 
+#include "skin/WindowFont.h"
+
 // Qt resources of a static library are registered by hand (outside any namespace).
 static void InitTrayResources() {
     Q_INIT_RESOURCE(tray_icons);
@@ -116,6 +118,8 @@ bool TTrayIcon::ShowTrayBalloon(const QString& title, const QString& text, std::
     // notification area removes the balloon when it runs out.
     const int lifetime = BalloonLifetimeMs(seconds);
     if (trayAvailable_ && trayIcon1_->isVisible()) {
+        // Without a notification service Qt draws the balloon itself, in the application's font.
+        UseWindowFontForApplication();
         trayIcon1_->showMessage(title, text, BalloonIcon(kind), lifetime);
     } else {
         SendDesktopNotification(title, text, kind, lifetime);

@@ -15,6 +15,7 @@
 #include "i18n/Messages.h"
 #include "i18n/StringTables.h"
 #include "settings/uRegUtil.h"
+#include "skin/WindowFont.h"
 #include "ui/SubmenuPlacement.h"
 
 static void InitMenuResources() {
@@ -54,12 +55,14 @@ QAction* AddSeparator(QMenu* menu, const char* name) {
 }  // namespace
 
 void TrayMenuHost::ShowAboutBox(const QString& text) {
+    UseWindowFontForApplication();
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Close, DialogParent());
     box.exec();
 }
 
 void TrayMenuHost::ReportApplicationError(const QString& message) {
     std::cerr << "ostrel: " << message.toStdString() << '\n';
+    UseWindowFontForApplication();
     QMessageBox::critical(DialogParent(), QStringLiteral("Ostrel"), message);
 }
 

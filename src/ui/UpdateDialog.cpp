@@ -100,6 +100,7 @@ UpdateDialog::UpdateDialog(const QString& versionLabel, const QString& changeLis
     InitUpdateArtwork();
     setObjectName(QStringLiteral("UpdateDialog"));
     setWindowTitle(QStringLiteral("Ostrel"));
+    UseWindowFontForApplication();
     setFont(WindowFont(kFontPixels));
     setStyleSheet(QString::fromLatin1(kStyle));
     setFixedSize(kWidth, kHeight);

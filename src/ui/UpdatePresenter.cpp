@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "settings/uRegUtil.h"
+#include "skin/WindowFont.h"
 #include "ui/UpdateDialog.h"
 
 namespace ostrel {
@@ -88,6 +89,7 @@ std::optional<update::DialogChoice> QtUpdatePresenter::ShowUpdateDialog(
 
 void QtUpdatePresenter::ShowMessage(const QString& text, bool error) {
     invoker_.RunAndWait([&] {
+        UseWindowFontForApplication();
         auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
                                     QString(), text, QMessageBox::Ok);
         box->setObjectName(QStringLiteral("UpdateMessage"));

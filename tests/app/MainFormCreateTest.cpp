@@ -1,8 +1,10 @@
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 #include <functional>
+#include <map>
 
 #include "app/MainFormFixture.h"
 #include "app/MainFormSkin.h"
@@ -243,6 +245,81 @@ TEST_F(MainFormTest, ChoosingTheLanguageInForceOnlyStoresItAgain) {
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(form.windowTitle(), title) << "no language change ran";
     EXPECT_TRUE(Item(form, "RU1")->isChecked());
+}
+
+// What the window's controls look like: each by name, its place, whether it shows, its
+// texts and its font size.
+std::map<std::string, std::string> ControlsSeen(TOstrelMainForm& form) {
+    std::map<std::string, std::string> seen;
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control->objectName().isEmpty())
+            continue;
+        const QRect place = control->geometry();
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            text = label->text();
+        if (auto* memo = qobject_cast<MemoField*>(control))
+            text = memo->toPlainText();
+        seen[control->objectName().toStdString()] =
+            QStringLiteral("%1,%2 %3x%4 %5 '%6' '%7' %8px")
+                .arg(place.x())
+                .arg(place.y())
+                .arg(place.width())
+                .arg(place.height())
+                .arg(control->isVisibleTo(&form) ? "shown" : "hidden", text, control->toolTip())
+                .arg(control->font().pixelSize())
+                .toStdString();
+    }
+    return seen;
+}
+
+// The controls are made at their first use, not at start. Whatever was set on the window
+// before - the stored pair, a language and a text size chosen in the menu - must be on them
+// then exactly as on controls that existed all along.
+TEST_F(MainFormTest, ControlsMadeOnFirstUseShowWhatWasSetBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(TOstrelMainForm&)> firstUse;
+    };
+    const std::vector<Case> cases = {
+        {"the empty window", [](auto& f) { f.ShowEmptyTranslationWindow(); }},
+        {"a translation", [](auto& f) { f.EndTrans("de", "fr", "Bonjour", 0); }},
+        {"a plain show", [](auto& f) { f.show(); }},
+    };
+    auto start = [this](bool controlsAtOnce) -> TOstrelMainForm& {
+        form_.reset();
+        EXPECT_TRUE(RegWriteInteger("InterfaceLang", 1));
+        EXPECT_TRUE(RegWriteInteger("FontSize1", 11));
+        EXPECT_TRUE(RegWriteString("fromLng", "de"));
+        EXPECT_TRUE(RegWriteString("toLng", "fr"));
+        TOstrelMainForm& form = Form();
+        EXPECT_TRUE(form.FormCreate());
+        form.CreateSettingForm();
+        if (controlsAtOnce)
+            form.EnsureControls();
+        form.RU1Click(2);
+        Item(form, "fs15")->trigger();
+        return form;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOstrelMainForm& eager = start(true);
+        c.firstUse(eager);
+        const auto expected = ControlsSeen(eager);
+        eager.hide();
+
+        TOstrelMainForm& form = start(false);
+        EXPECT_FALSE(form.ControlsBuilt()) << "nothing made before the first use";
+        EXPECT_EQ(form.SettingForm, nullptr) << "nor the settings window";
+        EXPECT_EQ(form.HotKey1.load(), 162) << "the chord is loaded without it";
+        c.firstUse(form);
+        ASSERT_TRUE(form.ControlsBuilt());
+        EXPECT_EQ(ControlsSeen(form), expected);
+        EXPECT_EQ(form.InLang->text(), "German");
+        EXPECT_EQ(form.bsSkinMemo1->font().pixelSize(), 18);
+        EXPECT_EQ(form.CopyResult->toolTip(), "Copy translation");
+        form.hide();
+    }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ class MainFormTest : public ::testing::Test {
         TOstrelMainForm& form = Form(serviceUrl);
         EXPECT_TRUE(form.FormCreate());
         form.CreateSettingForm();
+        // The controls, as the window's first show or capture makes them.
+        form.EnsureControls();
         return form;
     }
 

@@ -340,9 +340,26 @@ std::vector<std::string> MappedOf(const std::vector<std::string>& names, const Q
     return found;
 }
 
-// Neither the tray program waiting for the user nor the help text maps what only speaking or
-// a request needs.
-TEST_F(ResidentTest, AtRestItMapsNoAudioOrHttpLibrary) {
+// What only a window, a menu or a dialog reads: fonts and fontconfig's caches. (The font
+// libraries themselves come with Qt's GUI library and are always mapped.)
+std::vector<std::string> FontFilesIn(const QByteArray& maps) {
+    std::vector<std::string> found;
+    for (const QByteArray& line : maps.split('\n')) {
+        const int path = line.indexOf('/');
+        if (path < 0)
+            continue;
+        const QByteArray file = line.mid(path);
+        if (file.contains("/fontconfig/") || file.endsWith(".ttf") || file.endsWith(".otf") ||
+            file.endsWith(".pcf.gz")) {
+            found.push_back(file.toStdString());
+        }
+    }
+    return found;
+}
+
+// Neither the tray program waiting for the user nor the help text maps what only speaking,
+// a request or a window needs.
+TEST_F(ResidentTest, AtRestItMapsNoAudioHttpOrFontFile) {
     env_.insert("LD_DEBUG", "files");
     const Result help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -361,6 +378,7 @@ TEST_F(ResidentTest, AtRestItMapsNoAudioOrHttpLibrary) {
     const QByteArray mapped = maps.readAll();
     ASSERT_TRUE(mapped.contains("/libQt6Core.so")) << "the map is read";
     EXPECT_EQ(MappedOf(kLoadedOnFirstUse, mapped), std::vector<std::string>{});
+    EXPECT_EQ(FontFilesIn(mapped), std::vector<std::string>{});
 }
 
 }  // namespace

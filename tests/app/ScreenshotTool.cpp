@@ -208,8 +208,8 @@ int main(int argc, char** argv) {
 
         // The hotkey settings window, as the menu opens it.
         form.SettingClick();
-        ok &= Grab(form.SettingForm.get(), out + "/settings-" + tag + ".png");
-        form.SettingForm->hide();
+        ok &= Grab(form.SettingWindow(), out + "/settings-" + tag + ".png");
+        form.SettingWindow()->hide();
 
         // The same window in Wayland sessions of GNOME (its shortcut written by gsettings into
         // the private settings) and of sway.
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
             waylandForm.CreateSettingForm();
             waylandForm.SettingClick();
             ok &=
-                Grab(waylandForm.SettingForm.get(),
+                Grab(waylandForm.SettingWindow(),
                      out + "/settings-wayland-" + QString(desktop).toLower() + "-" + tag + ".png");
         }
     }

@@ -17,18 +17,28 @@
 namespace ostrel::test {
 namespace {
 
+// The program opens the keyboard once to check the stored pair at start and again when the
+// window first reads a key: each opening is a view of the one keyboard the test plays.
+class KeyboardView final : public KeyState {
+  public:
+    explicit KeyboardView(KeyState& keyboard) : keyboard_(keyboard) {}
+    bool IsDown(std::uint8_t virtualKey) override { return keyboard_.IsDown(virtualKey); }
+    bool HasKey(std::uint8_t virtualKey) override { return keyboard_.HasKey(virtualKey); }
+
+  private:
+    KeyState& keyboard_;
+};
+
 class SettingFormTest : public MainFormTest {
   protected:
     SettingFormTest() {
         settingKeys_ = [this] {
-            auto keys = std::make_unique<FakeKeyState>();
-            keys_ = keys.get();
             keys_->SetMissing(missing_);
-            return keys;
+            return std::make_unique<KeyboardView>(*keys_);
         };
     }
 
-    TSettingForm& Window() { return *Form().SettingForm; }
+    TSettingForm& Window() { return *Form().SettingWindow(); }
     QString Label() { return Window().bsSkinStdLabel3->text(); }
 
     // Holds the keys (in this order, each with its own key press) and lets them go.
@@ -48,7 +58,8 @@ class SettingFormTest : public MainFormTest {
         return value;
     }
 
-    FakeKeyState* keys_ = nullptr;
+    std::unique_ptr<FakeKeyState> keyboard_ = std::make_unique<FakeKeyState>();
+    FakeKeyState* keys_ = keyboard_.get();
     std::set<std::uint8_t> missing_;
 };
 

@@ -65,7 +65,7 @@ class SettingFormWaylandTest : public MainFormTest {
             .value_or("(unreadable)");
     }
 
-    TSettingForm& Window() { return *Form().SettingForm; }
+    TSettingForm& Window() { return *Form().SettingWindow(); }
     QString KeysText() { return Window().wlKeysLabel->text(); }
     QString HowTo() { return Window().wlHowToLabel->text(); }
     QString ButtonText() { return Window().wlShortcutButton->text(); }
