@@ -124,6 +124,11 @@ bool TOstrelMainForm::FormCreate() {
     } else {
         siLangDispatcher1->SetActiveLanguage(language);
     }
+    // The icon is what a start is waited for by: it shows as soon as its language and hint
+    // are known. A click on it is handled by the message loop, which runs after every step.
+    if (services_.startWatchers)
+        TrayIcon1->Show(InterfaceLanguage(), Session().type == capture::SessionType::Wayland,
+                        std::cerr);
     // 2. One key handler for the whole application.
     if (shortCutFilter_ == nullptr) {
         shortCutFilter_ = new ApplicationKeyFilter(this);
@@ -160,9 +165,6 @@ bool TOstrelMainForm::FormCreate() {
         return false;
     // 17.
     SpeechAttachEvents();
-    if (services_.startWatchers)
-        TrayIcon1->Show(InterfaceLanguage(), Session().type == capture::SessionType::Wayland,
-                        std::cerr);
     return true;
 }
 
