@@ -8,11 +8,12 @@ Run inside the test desktop, from the source folder, after a build:
       --translations 50
 
 For each program: start-up from exec to its tray icon registered with the StatusNotifierItem
-host (the median of five starts), then after `settle` seconds an idle window of `idle` seconds: context switches of all
-threads (/proc/PID/task/*/status), CPU (/proc/PID/stat), the X server's context switches
-meanwhile, RSS and private dirty memory (/proc/PID/smaps_rollup) and the shared objects
-mapped. Ostrel then translates `translations` times (a selection in a small editor, the fake
-service answering on loopback) and is measured again. Prints a Markdown table.
+host (the median of nine starts, the two programs taking turns), then after `settle` seconds
+an idle window of `idle` seconds: context switches of all threads (/proc/PID/task/*/status),
+CPU (/proc/PID/stat), the X server's context switches meanwhile, RSS and private dirty memory
+(/proc/PID/smaps_rollup) and the shared objects mapped. Ostrel then translates `translations`
+times (a selection in a small editor, the fake service answering on loopback) and is measured
+again. Prints a Markdown table.
 """
 
 import argparse
@@ -194,21 +195,31 @@ class Service:
 # --- one program ------------------------------------------------------------------------------
 
 
-def start(command, env, host, tries=5):
-    """Starts the program `tries` times, the last one left running; returns it and the
-    median start-up time (single starts vary a lot on a busy machine)."""
-    times = []
-    for attempt in range(tries):
-        began = time.monotonic()
-        process = subprocess.Popen(command, env=env)
-        wait_until(lambda: host.registered_after(began) is not None, 30,
-                   command[0] + "'s tray icon")
-        times.append(host.registered_after(began) - began)
-        if attempt + 1 < tries:
-            process.terminate()
-            process.wait()
-            time.sleep(0.5)  # the tray host forgets the icon
-    return process, sorted(times)[len(times) // 2]
+def start_once(command, env, host):
+    """Starts the program; returns it and the time from exec to its tray icon registered."""
+    began = time.monotonic()
+    process = subprocess.Popen(command, env=env)
+    wait_until(lambda: host.registered_after(began) is not None, 30,
+               command[0] + "'s tray icon")
+    return process, host.registered_after(began) - began
+
+
+def stop(process):
+    process.terminate()
+    process.wait()
+    time.sleep(0.5)  # the tray host forgets the icon
+
+
+def startup_medians(commands, env, host, rounds):
+    """The median start-up time of each command over `rounds` starts. The programs take turns,
+    so that a busy spell of a shared machine falls on both rather than on one of them."""
+    times = [[] for _ in commands]
+    for _ in range(rounds):
+        for index, command in enumerate(commands):
+            process, took = start_once(command, env, host)
+            times[index].append(took)
+            stop(process)
+    return [sorted(t)[len(t) // 2] for t in times]
 
 
 def measure(pid, settle, idle, xpid):
@@ -248,6 +259,8 @@ def main():
     parser.add_argument("--settle", type=float, default=10)
     parser.add_argument("--idle", type=float, default=60)
     parser.add_argument("--translations", type=int, default=50)
+    parser.add_argument("--starts", type=int, default=9,
+                        help="starts of each program for the start-up median, taking turns")
     parser.add_argument("--ostrel", help="another ostrel executable to measure (a baseline)")
     args = parser.parse_args()
 
@@ -275,17 +288,19 @@ def main():
     results = {}
     processes = []
     try:
-        process, startup = start([floor], env, host)
+        floor_startup, ostrel_startup = startup_medians([[floor], [ostrel]], env, host,
+                                                        args.starts)
+        process, _ = start_once([floor], env, host)
         processes.append(process)
         results["floor"] = dict(measure(process.pid, args.settle, args.idle, xpid),
-                                startup=startup)
+                                startup=floor_startup)
         process.terminate()
         process.wait()
 
-        process, startup = start([ostrel], env, host)
+        process, _ = start_once([ostrel], env, host)
         processes.append(process)
         results["ostrel"] = dict(measure(process.pid, args.settle, args.idle, xpid),
-                                 startup=startup)
+                                 startup=ostrel_startup)
         if args.translations > 0:
             editor_process = subprocess.Popen(
                 [editor_program, "resident-cost-editor", "Hello", "1",
