@@ -28,7 +28,6 @@ constexpr int kAutorunFailureSeconds = 15;
 void TOstrelMainForm::CreateTray() {
     TrayIcon1 = std::make_unique<TTrayIcon>();
     IconPopupMenu1 = std::make_unique<TIconPopupMenu>(*this);
-    TrayIcon1->SetMenu(IconPopupMenu1->IconPopupMenu1);
     siLang_OstrelMainForm->AddRoot(IconPopupMenu1->IconPopupMenu1);
     // The menu is dressed before it measures itself, on its first opening and after a
     // language change while it was closed.

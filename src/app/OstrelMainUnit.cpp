@@ -129,6 +129,9 @@ bool TOstrelMainForm::FormCreate() {
     if (services_.startWatchers)
         TrayIcon1->Show(InterfaceLanguage(), Session().type == capture::SessionType::Wayland,
                         std::cerr);
+    // The menu follows the icon: handing it to the desktop's tray copies every item, which
+    // the icon need not wait for.
+    TrayIcon1->SetMenu(PopupMenu());
     // 2. One key handler for the whole application.
     if (shortCutFilter_ == nullptr) {
         shortCutFilter_ = new ApplicationKeyFilter(this);
