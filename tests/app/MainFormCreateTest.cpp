@@ -274,8 +274,8 @@ std::map<std::string, std::string> ControlsSeen(TOstrelMainForm& form) {
 }
 
 // The controls are made at their first use, not at start. Whatever was set on the window
-// before - the stored pair, a language and a text size chosen in the menu - must be on them
-// then exactly as on controls that existed all along.
+// before - the stored language pair, an interface language and a text size chosen in the menu -
+// must be on them then exactly as on controls that existed all along.
 TEST_F(MainFormTest, ControlsMadeOnFirstUseShowWhatWasSetBefore) {
     struct Case {
         const char* name;
